@@ -1,0 +1,67 @@
+// The exported gateway entry and the table of script functions.
+#include <cwchar>
+#include <new>
+
+#include "gateway/function_table.h"
+#include "gateway/handlers.h"
+#include "gateway/scilab_api.h"
+#include "hostlink/messages.h"
+
+namespace vantorel::gateway {
+namespace {
+
+// Nothing may throw into Scilab: running out of memory while a buffer grows
+// becomes a message, and the module state stays as it was.
+template <Handler handler>
+int guarded(char* fname, void* ctx) {
+    try {
+        return handler(fname, ctx);
+    } catch (const std::bad_alloc&) {
+        Scierror(999, msg::kOutOfMemory, fname);
+    } catch (...) {
+        Scierror(999, msg::kInternalError, fname);
+    }
+    return 0;
+}
+
+}  // namespace
+
+const Registration kFunctionTable[kFunctionCount] = {
+    {&fn::vantorelInit, &guarded<sciVantorelInit>},
+    {&fn::getFeedProp, nullptr},
+    {&fn::setProduct, nullptr},
+    {&fn::setReport, nullptr},
+    {&fn::getParameter, nullptr},
+    {&fn::setParameter, nullptr},
+    {&fn::logMessage, &guarded<sciLogMessage>},
+    {&fn::getCompoundConstant, nullptr},
+    {&fn::getTDependentProperty, nullptr},
+    {&fn::getPDependentProperty, nullptr},
+    {&fn::getSinglePhaseProperty, nullptr},
+    {&fn::getTwoPhaseProperty, nullptr},
+    {&fn::getPropertyUnitOfMeasure, nullptr},
+    {&fn::getUnitOperationName, &guarded<sciGetUnitOperationName>},
+    {&fn::getNumberOfFeeds, &guarded<sciGetNumberOfFeeds>},
+    {&fn::getNumberOfProducts, &guarded<sciGetNumberOfProducts>},
+    {&fn::getFeedEquilibrium, nullptr},
+    {&fn::getEquilibrium, nullptr},
+    {&fn::getEquilibriumProperty, nullptr},
+};
+
+}  // namespace vantorel::gateway
+
+#if defined(_WIN32)
+#define VANTOREL_EXPORT __declspec(dllexport)
+#else
+#define VANTOREL_EXPORT __attribute__((visibility("default")))
+#endif
+
+// Called by Scilab once for each function name it was asked to load.
+extern "C" VANTOREL_EXPORT int VantorelFunctions(wchar_t* name) {
+    using namespace vantorel::gateway;
+    for (const Registration& entry : kFunctionTable) {
+        if (std::wcscmp(name, entry.row->name) == 0 && entry.handler != nullptr)
+            addCStackFunction(entry.row->name, entry.handler, L"VantorelFunctions");
+    }
+    return 1;
+}

@@ -1,0 +1,33 @@
+// The library's module state: one fixed set of globals, constructed when the
+// library is loaded (before the host link attaches) and destroyed when it is
+// unloaded (after it detaches). Buffers keep their capacity between calls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hostlink/host_link.h"
+
+namespace vantorel::gateway {
+
+// A growable byte buffer that holds one text and its NUL.
+struct ScratchText {
+    std::vector<char> bytes;
+    const char* data() const { return bytes.data(); }
+    std::size_t length() const { return bytes.empty() ? 0 : bytes.size() - 1; }
+};
+
+struct ModuleState {
+    HostLink link{platform::systemPlatform()};
+    ScratchText scratchText1;
+    ScratchText scratchText2;
+    ScratchText scratchText3;
+    std::vector<const char*> textPointerList;
+    std::vector<std::string> phaseNames;
+    std::int32_t compoundCount = 0;
+};
+
+ModuleState& state();
+
+}  // namespace vantorel::gateway

@@ -1,0 +1,34 @@
+// What the host needs of the operating system: it creates the named shared
+// block and the two named events that the gateway opens, and serves them.
+// POSIX and Win32 implementations, chosen at build time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace vantorel::host {
+
+enum class HostWait { Signalled, TimedOut, Failed };
+
+// The host's objects for one ID: block "ID", events "ID_in" and "ID_out".
+class HostObjects {
+public:
+    virtual ~HostObjects() = default;  // closes and removes the objects
+    virtual std::byte* block() = 0;
+    virtual std::size_t blockSize() const = 0;
+    // Waits for the gateway's request event.
+    virtual HostWait waitRequest(std::uint32_t timeoutMs) = 0;
+    // Sets the reply event once.
+    virtual bool signalReply() = 0;
+};
+
+// Creates a fresh set of objects under name, or null when the name is taken
+// or creation fails (error says why). POSIX: shm "/name", semaphores
+// "/name_in" and "/name_out", mode 0600, value 0, O_CREAT | O_EXCL.
+// Win32: CreateFileMappingA(name) and two auto-reset, unsignalled events.
+std::unique_ptr<HostObjects> createHostObjects(const std::string& name, std::size_t blockSize,
+                                               std::string& error);
+
+}  // namespace vantorel::host

@@ -1,0 +1,73 @@
+// The connection to the unit operation host: attach and detach, the error
+// state, and the request/reply cycle with its time-out question.
+//
+// Nothing here knows Scilab: failures are kept as texts (initError,
+// callError) and the gateway frame decides how to show them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "hostlink/block_io.h"
+#include "hostlink/platform/platform.h"
+
+namespace vantorel {
+
+#ifndef VANTOREL_REPLY_WAIT_MS
+#define VANTOREL_REPLY_WAIT_MS 60000
+#endif
+// How long one wait for a reply lasts before the user is asked.
+constexpr std::uint32_t kReplyWaitMs = VANTOREL_REPLY_WAIT_MS;
+
+enum class CallOutcome {
+    Ok,                  // replyStatus 0; the reader stands at offset 4
+    Failed,              // callError holds the host's text or a call-cycle text
+    ReplyOutsideBlock,   // the failure text has no NUL inside the block
+};
+
+class HostLink {
+public:
+    explicit HostLink(platform::Platform& platform, std::uint32_t replyWaitMs = kReplyWaitMs)
+        : platform_(&platform), replyWaitMs_(replyWaitMs) {}
+
+    // Reads the ID file (looked up relative to the current directory) and
+    // opens the host's block and events. A failure leaves its message in
+    // initError; nothing opened is released until detach.
+    void attach(const char* idFileName = "ID");
+    void detach();
+
+    const std::string& initError() const { return initError_; }
+    void setInitError(const char* text) { initError_ = text; }
+    const std::string& callError() const { return callError_; }
+
+    // Makes the block the caller's to write: first takes a reply still owed
+    // by a call cancelled on time-out, then any stray reply signal. False
+    // when the owed reply did not come (callError holds the time-out text).
+    bool beginRequest(RequestWriter& writer, RequestCode code);
+
+    // Hands a written request to the host and waits for its reply.
+    CallOutcome call(ReplyReader& cursor);
+
+    bool replyOwed() const { return replyOwed_; }
+    platform::View view() const { return view_; }
+
+    // Swaps the platform; only for tests that attach more than once.
+    void usePlatform(platform::Platform& platform) { platform_ = &platform; }
+
+private:
+    enum class Wait { Reply, Canceled, Failed };
+    Wait awaitReply();
+
+    platform::Platform* platform_;
+    std::uint32_t replyWaitMs_;
+
+    std::string initError_;
+    std::string callError_;
+    platform::Handle mapping_;
+    platform::View view_;
+    platform::Handle requestEvent_;
+    platform::Handle replyEvent_;
+    bool replyOwed_ = false;
+};
+
+}  // namespace vantorel

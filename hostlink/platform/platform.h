@@ -1,0 +1,50 @@
+// The operating system behind one narrow interface: the host's shared block,
+// its two events and the time-out question. The host link talks only to this;
+// tests swap in a fake to reach every error path.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace vantorel::platform {
+
+// An opened mapping or event; zero means "not opened".
+struct Handle {
+    std::intptr_t value = 0;
+    explicit operator bool() const { return value != 0; }
+};
+
+// A mapped view and the number of bytes it may touch.
+struct View {
+    std::byte* base = nullptr;
+    std::size_t size = 0;
+};
+
+enum class WaitResult { Signalled, TimedOut, Failed };
+enum class TimeoutAnswer { Retry, Cancel };
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    virtual Handle openMapping(const std::string& name) = 0;
+    // The whole object, read and write; a null base on failure.
+    virtual View mapView(Handle mapping) = 0;
+    virtual void unmapView(View view) = 0;
+    virtual void closeMapping(Handle mapping) = 0;
+
+    virtual Handle openEvent(const std::string& name) = 0;
+    virtual void closeEvent(Handle event) = 0;
+    virtual bool setEvent(Handle event) = 0;
+    // Waits up to timeoutMs (0: only looks); a signal taken here is consumed.
+    virtual WaitResult wait(Handle event, std::uint32_t timeoutMs) = 0;
+
+    // The modal time-out question; anything but an explicit Retry is Cancel.
+    virtual TimeoutAnswer askRetryOrCancel(const char* text, const char* caption) = 0;
+};
+
+// The build's own implementation (POSIX or Win32).
+Platform& systemPlatform();
+
+}  // namespace vantorel::platform
