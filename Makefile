@@ -1,0 +1,32 @@
+# The two commands of the README: `make demo` and `make test`. Both install
+# what is missing (Debian packages) and build what they need.
+JOBS ?= $(shell nproc)
+WINDOWS_PRESETS := win64 win32
+
+.PHONY: all deps build build-windows demo test package bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+build: deps
+	cmake --preset linux
+	cmake --build build/linux -j$(JOBS)
+
+build-windows: deps
+	@for p in $(WINDOWS_PRESETS); do \
+	  cmake --preset $$p && cmake --build build/$$p -j$(JOBS) || exit 1; \
+	done
+
+demo: build
+	scripts/demo.py
+
+test: build build-windows
+	ctest --test-dir build/linux --output-on-failure -j$(JOBS)
+
+package: build-windows
+	packaging/make-package.sh
+
+clean:
+	rm -rf build dist

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs, when any is missing. As
+# root it runs apt-get itself; otherwise it prints the line to run.
+set -euo pipefail
+
+packages=(
+  cmake make g++ pkg-config python3 zip
+  libgtest-dev libgmock-dev libbenchmark-dev
+  scilab-cli scilab-include
+  g++-mingw-w64-x86-64 g++-mingw-w64-i686
+  wine64 wine32:i386
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+needs_i386=false
+for p in "${missing[@]}"; do [[ "$p" == *:i386 ]] && needs_i386=true; done
+
+if [[ $(id -u) -ne 0 ]]; then
+  echo "Missing Debian packages: ${missing[*]}" >&2
+  echo "Run as root:" >&2
+  $needs_i386 && echo "  dpkg --add-architecture i386" >&2
+  echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "Installing: ${missing[*]}"
+if $needs_i386 && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,134 @@
+"""Runs real scilab-cli against the scripted reference host.
+
+A test writes the host's replies, starts the host in a fresh directory (it
+writes the ID file there), runs a Scilab script in that directory without a
+controlling terminal, and compares what Scilab printed and what the host
+received.
+"""
+import os
+import signal
+import subprocess
+import tempfile
+import unittest
+
+BUILD = os.environ.get("VANTOREL_BUILD", os.path.join(os.path.dirname(__file__), "..", "..", "build", "linux"))
+HOST = os.path.join(BUILD, "vantorel-host")
+LOADER = os.path.join(BUILD, "loader.sce")
+SHORT_WAIT_LIB = os.path.join(BUILD, "libvantorel_shortwait.so")
+SCILAB = os.environ.get("SCILAB_CLI", "scilab-cli")
+
+FUNCTION_NAMES = [
+    "vantorelInit", "getFeedProp", "setProduct", "setReport", "getParameter", "setParameter",
+    "logMessage", "getCompoundConstant", "getTDependentProperty", "getPDependentProperty",
+    "getSinglePhaseProperty", "getTwoPhaseProperty", "getPropertyUnitOfMeasure",
+    "getUnitOperationName", "getNumberOfFeeds", "getNumberOfProducts", "getFeedEquilibrium",
+    "getEquilibrium", "getEquilibriumProperty",
+]
+
+
+def sci_string(text):
+    """A Scilab string literal for text."""
+    return '"' + text.replace('"', '""').replace("'", "''") + '"'
+
+
+def attempt(statement):
+    """Scilab lines that run statement and print its error, if any, as ERR <message>."""
+    return (f"try\n  {statement}\n  mprintf(\"OK\\n\");\n"
+            f"catch\n  mprintf(\"ERR %s\\n\", strcat(lasterror(), \"|\"));\nend\n")
+
+
+def show(expression):
+    """Scilab lines that print typeof and sci2exp of expression as VAL <type> <value>."""
+    return (f"try\n  v__ = {expression};\n  mprintf(\"VAL %s %s\\n\", typeof(v__), sci2exp(v__));\n"
+            f"catch\n  mprintf(\"ERR %s\\n\", strcat(lasterror(), \"|\"));\nend\n")
+
+
+class Host:
+    """The scripted host as a program, serving one directory."""
+
+    def __init__(self, directory, replies, size=65536, compounds=0):
+        self.directory = directory
+        self.record = os.path.join(directory, "requests.hex")
+        replies_file = os.path.join(directory, "replies.txt")
+        with open(replies_file, "w") as f:
+            f.write("\n".join(replies) + "\n")
+        self.process = subprocess.Popen(
+            [HOST, "serve", "--dir", directory, "--size", str(size), "--replies", replies_file,
+             "--record", self.record, "--compounds", str(compounds)],
+            stdout=subprocess.PIPE, stdin=subprocess.DEVNULL, text=True)
+        line = self.process.stdout.readline()
+        if not line.startswith("ready "):
+            self.process.kill()
+            raise RuntimeError(f"host did not start: {line!r}")
+        self.name = line.split()[1]
+
+    def requests(self):
+        if not os.path.exists(self.record):
+            return []
+        with open(self.record) as f:
+            return [bytes.fromhex(line.strip()) for line in f if line.strip()]
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+def load_statement(library=None):
+    """The Scilab statement that loads the gateway: the shipped loader, or
+    another build of the library under the same entry."""
+    if library is None:
+        return f"exec({sci_string(LOADER)}, -1);\n"
+    names = ", ".join(sci_string(n) for n in FUNCTION_NAMES)
+    return (f"ilib_verbose(0);\naddinter({sci_string(library)}, \"VantorelFunctions\", [{names}]);\n")
+
+
+def run_scilab(directory, body, library=None, timeout=120):
+    """Runs body after loading the gateway, in directory, with no terminal.
+    Returns the lines Scilab printed."""
+    script = os.path.join(directory, "test.sce")
+    with open(script, "w") as f:
+        f.write(load_statement(library))
+        f.write(body)
+        f.write("\nmprintf(\"END\\n\");\n")
+    completed = subprocess.run(
+        ["setsid", SCILAB, "-nb", "-quit", "-f", script], cwd=directory,
+        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+        text=True, timeout=timeout)
+    lines = [line.rstrip("\n") for line in completed.stdout.splitlines()]
+    return [line for line in lines if line.strip()]
+
+
+class ScilabTest(unittest.TestCase):
+    """A fresh directory per test; self.serve() starts a host there."""
+
+    def setUp(self):
+        self._tmp = tempfile.TemporaryDirectory(prefix="vantorel-")
+        self.dir = self._tmp.name
+        self.host = None
+
+    def tearDown(self):
+        if self.host:
+            self.host.stop()
+        self._tmp.cleanup()
+
+    def serve(self, replies, **options):
+        self.host = Host(self.dir, replies, **options)
+        return self.host
+
+    def scilab(self, body, **options):
+        lines = run_scilab(self.dir, body, **options)
+        self.assertIn("END", lines, "Scilab did not reach the end of the script:\n" + "\n".join(lines))
+        return [line for line in lines if line != "END"]
+
+
+def int32_le(value):
+    return int(value).to_bytes(4, "little", signed=True)
+
+
+def request(code, payload=b""):
+    return int32_le(code) + payload
