@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 WINDOWS_PRESETS := win64 win32
 
-.PHONY: all deps build build-windows demo test package bench clean
+.PHONY: all deps build build-windows demo test package clean
 
 all: build
 

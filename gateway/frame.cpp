@@ -34,7 +34,7 @@ int Frame::requestedOutputs() const {
 
 RequestWriter* Frame::startRequest() {
     if (!state().link.beginRequest(writer_, row_.code)) {
-        fail(msg::kPlainFailure, state().link.callError().c_str());
+        reportCallError();
         return nullptr;
     }
     return &writer_;
@@ -49,14 +49,18 @@ ReplyReader* Frame::send() {
     case CallOutcome::Ok:
         return &reply_;
     case CallOutcome::Failed:
-        // The host's text is printed as it came, never used as a format.
-        Scierror(999, msg::kPlainFailure, state().link.callError().c_str());
+        reportCallError();
         return nullptr;
     case CallOutcome::ReplyOutsideBlock:
         reportReplyOutsideBlock();
         return nullptr;
     }
     return nullptr;
+}
+
+void Frame::reportCallError() const {
+    // The host's text and the time-out text stand alone, and are never a format.
+    Scierror(999, msg::kPlainFailure, state().link.callError().c_str());
 }
 
 bool Frame::reportReplyOutsideBlock() const {

@@ -54,6 +54,7 @@ public:
     void* ctx() const { return ctx_; }
 
 private:
+    void reportCallError() const;
     bool reportReplyOutsideBlock() const;
 
     char* fname_;

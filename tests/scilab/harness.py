@@ -31,16 +31,21 @@ def sci_string(text):
     return '"' + text.replace('"', '""').replace("'", "''") + '"'
 
 
+# An empty error message comes back from lasterror() as a 0x0 string
+# matrix, which Scilab's strcat cannot take.
+CATCH = ("catch\n  m__ = lasterror();\n  if size(m__, \"*\") == 0 then m__ = \"\"; end\n"
+         "  mprintf(\"ERR %s\\n\", strcat(m__, \"|\"));\nend\n")
+
+
 def attempt(statement):
-    """Scilab lines that run statement and print its error, if any, as ERR <message>."""
-    return (f"try\n  {statement}\n  mprintf(\"OK\\n\");\n"
-            f"catch\n  mprintf(\"ERR %s\\n\", strcat(lasterror(), \"|\"));\nend\n")
+    """Scilab lines that run statement and print OK, or its error as ERR <message>."""
+    return f"try\n  {statement}\n  mprintf(\"OK\\n\");\n" + CATCH
 
 
 def show(expression):
     """Scilab lines that print typeof and sci2exp of expression as VAL <type> <value>."""
     return (f"try\n  v__ = {expression};\n  mprintf(\"VAL %s %s\\n\", typeof(v__), sci2exp(v__));\n"
-            f"catch\n  mprintf(\"ERR %s\\n\", strcat(lasterror(), \"|\"));\nend\n")
+            + CATCH)
 
 
 class Host:
