@@ -8,7 +8,7 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-BUILD = os.path.join(ROOT, "build", "linux")
+BUILD = os.path.abspath(os.environ.get("VANTOREL_BUILD", os.path.join(ROOT, "build", "linux")))
 SCRIPT = os.path.join(ROOT, "examples", "first_steps.sce")
 
 REPLIES = ['ok text "Demo flash drum"', "ok i32 2", "ok i32 1", "ok"]
