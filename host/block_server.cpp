@@ -1,0 +1,116 @@
+#include "host/block_server.h"
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <vector>
+
+#include "host/request_layout.h"
+#include "hostlink/block.h"
+
+namespace vantorel::host {
+namespace {
+
+// Short enough that stop() takes effect promptly.
+constexpr std::uint32_t kPollMs = 100;
+// Tries before giving up: a taken name is rare, a creation that always
+// fails (no shared memory at all) must not loop for ever.
+constexpr int kNameAttempts = 32;
+
+bool writeIdFile(const std::filesystem::path& path, const std::string& name, std::string& error) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << name << '\n';
+    file.close();
+    if (!file) error = "cannot write the ID file " + path.string();
+    return static_cast<bool>(file);
+}
+
+}  // namespace
+
+NameSource defaultNameSource() {
+    static const std::string token = [] {
+        std::random_device random;
+        char text[9];
+        std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(random()));
+        return std::string(text);
+    }();
+    static std::atomic<unsigned> counter{0};
+    return [] { return "vantorel-" + token + "-" + std::to_string(counter++); };
+}
+
+BlockServer::BlockServer(BlockServerConfig config, std::string name, std::unique_ptr<HostObjects> objects)
+    : config_(std::move(config)), name_(std::move(name)), objects_(std::move(objects)) {}
+
+std::unique_ptr<BlockServer> BlockServer::create(BlockServerConfig config, std::string& error) {
+    if (config.blockSize < kInt32Size) {
+        error = "the block must hold at least " + std::to_string(kInt32Size) + " bytes";
+        return nullptr;
+    }
+    const NameSource nextName = config.nextName ? config.nextName : defaultNameSource();
+    std::unique_ptr<HostObjects> objects;
+    std::string name;
+    for (int attempt = 0; attempt < kNameAttempts && !objects; ++attempt) {
+        name = nextName();
+        objects = createHostObjects(name, config.blockSize, error);
+    }
+    if (!objects) return nullptr;
+    error.clear();
+
+    const std::filesystem::path idFile = config.directory / "ID";
+    if (!writeIdFile(idFile, name, error)) return nullptr;
+    std::unique_ptr<BlockServer> server(new BlockServer(std::move(config), std::move(name), std::move(objects)));
+    server->idFile_ = idFile;
+    return server;
+}
+
+BlockServer::~BlockServer() {
+    std::error_code ignored;
+    std::filesystem::remove(idFile_, ignored);
+}
+
+void BlockServer::stop() {
+    {
+        std::lock_guard lock(stopMutex_);
+        stopping_ = true;
+    }
+    stopped_.notify_all();
+}
+
+bool BlockServer::sleepUnlessStopped(std::chrono::milliseconds delay) {
+    std::unique_lock lock(stopMutex_);
+    return !stopped_.wait_for(lock, delay, [this] { return stopping_.load(); });
+}
+
+bool BlockServer::serve(Responder& responder, const RequestObserver& observe, std::string& error) {
+    const std::span<std::byte> block(objects_->block(), objects_->blockSize());
+    std::vector<std::byte> request;
+    while (!stopping_) {
+        const HostWait wait = objects_->waitRequest(kPollMs);
+        if (wait == HostWait::TimedOut) continue;
+        if (wait == HostWait::Failed) {
+            error = "waiting for a request failed";
+            return false;
+        }
+
+        const std::optional<std::size_t> length = requestLength(block, config_.compoundCount);
+        if (!length)
+            std::fprintf(stderr, "vantorel-host: request %d runs past the end of the block; kept whole block\n",
+                         static_cast<int>(loadInt32(block.data())));
+        request.assign(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(length.value_or(block.size())));
+        if (observe) observe(request);
+
+        const ReplyPlan plan = responder.respond(request, block);
+        if (!plan.answer) continue;
+        if (plan.delay.count() > 0 && !sleepUnlessStopped(plan.delay)) break;
+        for (int i = 0; i < plan.signals; ++i) {
+            if (!objects_->signalReply()) {
+                error = "signalling the reply failed";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace vantorel::host

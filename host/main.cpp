@@ -1,0 +1,103 @@
+// vantorel-host: the reference unit operation host.
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "host/command_line.h"
+#include "host/request_record.h"
+#include "host/scripted_host.h"
+
+namespace {
+
+using namespace vantorel::host;
+
+constexpr int kUsageError = 2;
+constexpr int kFailure = 1;
+
+volatile std::sig_atomic_t stopSignal = 0;
+std::atomic<bool> stdinClosed{false};
+
+extern "C" void onStopSignal(int) { stopSignal = 1; }
+
+int fail(int code, const std::string& message) {
+    std::fprintf(stderr, "vantorel-host: %s\n", message.c_str());
+    return code;
+}
+
+int usageError(const std::string& message) {
+    fail(kUsageError, message);
+    std::fputs(kUsage, stderr);
+    return kUsageError;
+}
+
+int serve(const ServeOptions& options) {
+    std::ifstream scriptFile(options.replies, std::ios::binary);
+    const std::string script(std::istreambuf_iterator<char>(scriptFile), {});
+    if (!scriptFile.is_open() || scriptFile.bad()) return fail(kUsageError, "cannot read " + options.replies.string());
+    ReplyScript replies = parseReplyScript(script);
+    if (!replies.error.empty()) return fail(kUsageError, options.replies.string() + ": " + replies.error);
+
+    std::string error;
+    RecordFile record;
+    std::atomic<bool> recordFailureShown{false};
+    if (!record.open(options.record, error)) return fail(kUsageError, error);
+
+    ScriptedHost host({.server = {.directory = options.directory,
+                                  .blockSize = options.blockSize,
+                                  .compoundCount = options.compoundCount},
+                       .replies = std::move(replies.replies),
+                       .onRequest = [&](std::span<const std::byte> request) {
+                           if (!record.append(request) && !recordFailureShown.exchange(true))
+                               fail(kFailure, "writing the record file " + options.record.string() + " failed");
+                       }});
+    std::signal(SIGTERM, onStopSignal);
+    std::signal(SIGINT, onStopSignal);
+    if (!host.start(error)) return fail(kFailure, error);
+    std::printf("ready %s\n", host.name().c_str());
+    std::fflush(stdout);
+
+    if (options.stopOnStdinEof)
+        std::thread([] {
+            while (std::fgetc(stdin) != EOF) {}
+            stdinClosed = true;
+        }).detach();
+    while (!stopSignal && !stdinClosed && host.serving())
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    const std::string serveError = host.serveError();
+    host.stop();
+    if (!serveError.empty()) return fail(kFailure, serveError);
+    if (!record.ok()) return fail(kFailure, "writing the record file " + options.record.string() + " failed");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (args.empty()) return usageError("no command given");
+    if (args[0] == "--help" || args[0] == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (args[0] != "serve") return usageError("unknown command " + std::string(args[0]));
+
+    std::string error;
+    const std::optional<ServeOptions> options = parseServeOptions(std::span(args).subspan(1), error);
+    if (!options) return usageError(error);
+    const int code = serve(*options);
+    if (options->stopOnStdinEof && !stdinClosed) {
+        // The stdin watcher may still block in a read: leave without running
+        // exit handlers that would touch stdin under it.
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
+}

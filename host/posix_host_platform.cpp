@@ -1,0 +1,109 @@
+// POSIX host objects: shared memory "/" + name and the named semaphores
+// "/" + name + "_in" and "/" + name + "_out", all created fresh (O_EXCL) with
+// mode 0600, the semaphores at value 0. Only objects created here are
+// removed again, so a name that turns out to be taken never costs its owner
+// anything.
+#include <fcntl.h>
+#include <semaphore.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "host/host_platform.h"
+
+namespace vantorel::host {
+namespace {
+
+constexpr mode_t kObjectMode = 0600;
+
+timespec monotonicDeadline(std::uint32_t timeoutMs) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long ns = now.tv_nsec + static_cast<long long>(timeoutMs % 1000) * 1000000LL;
+    timespec deadline{};
+    deadline.tv_sec = now.tv_sec + timeoutMs / 1000 + static_cast<time_t>(ns / 1000000000LL);
+    deadline.tv_nsec = static_cast<long>(ns % 1000000000LL);
+    return deadline;
+}
+
+std::string failure(const char* what, const std::string& object) {
+    return std::string(what) + " " + object + ": " + std::strerror(errno);
+}
+
+class PosixHostObjects final : public HostObjects {
+public:
+    explicit PosixHostObjects(const std::string& name)
+        : blockName_("/" + name), requestName_("/" + name + "_in"), replyName_("/" + name + "_out") {}
+
+    ~PosixHostObjects() override {
+        if (base_ != nullptr) munmap(base_, size_);
+        if (fd_ >= 0) {
+            close(fd_);
+            shm_unlink(blockName_.c_str());
+        }
+        if (request_ != SEM_FAILED) {
+            sem_close(request_);
+            sem_unlink(requestName_.c_str());
+        }
+        if (reply_ != SEM_FAILED) {
+            sem_close(reply_);
+            sem_unlink(replyName_.c_str());
+        }
+    }
+
+    bool create(std::size_t blockSize, std::string& error) {
+        fd_ = shm_open(blockName_.c_str(), O_CREAT | O_EXCL | O_RDWR, kObjectMode);
+        if (fd_ < 0) return error = failure("cannot create shared memory", blockName_), false;
+        if (ftruncate(fd_, static_cast<off_t>(blockSize)) != 0)
+            return error = failure("cannot size shared memory", blockName_), false;
+        void* base = mmap(nullptr, blockSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+        if (base == MAP_FAILED) return error = failure("cannot map shared memory", blockName_), false;
+        base_ = static_cast<std::byte*>(base);
+        size_ = blockSize;
+        return createSemaphore(request_, requestName_, error) && createSemaphore(reply_, replyName_, error);
+    }
+
+    std::byte* block() override { return base_; }
+    std::size_t blockSize() const override { return size_; }
+
+    HostWait waitRequest(std::uint32_t timeoutMs) override {
+        // An absolute deadline makes a wait resumed after EINTR use only the time left.
+        const timespec deadline = monotonicDeadline(timeoutMs);
+        while (sem_clockwait(request_, CLOCK_MONOTONIC, &deadline) != 0) {
+            if (errno == ETIMEDOUT) return HostWait::TimedOut;
+            if (errno != EINTR) return HostWait::Failed;
+        }
+        return HostWait::Signalled;
+    }
+
+    bool signalReply() override { return sem_post(reply_) == 0; }
+
+private:
+    static bool createSemaphore(sem_t*& sem, const std::string& name, std::string& error) {
+        sem = sem_open(name.c_str(), O_CREAT | O_EXCL, kObjectMode, 0u);
+        if (sem == SEM_FAILED) return error = failure("cannot create semaphore", name), false;
+        return true;
+    }
+
+    std::string blockName_, requestName_, replyName_;
+    int fd_ = -1;
+    std::byte* base_ = nullptr;
+    std::size_t size_ = 0;
+    sem_t* request_ = SEM_FAILED;
+    sem_t* reply_ = SEM_FAILED;
+};
+
+}  // namespace
+
+std::unique_ptr<HostObjects> createHostObjects(const std::string& name, std::size_t blockSize,
+                                               std::string& error) {
+    auto objects = std::make_unique<PosixHostObjects>(name);
+    if (!objects->create(blockSize, error)) return nullptr;
+    return objects;
+}
+
+}  // namespace vantorel::host

@@ -1,0 +1,66 @@
+// The scripted face of the host: serves the block on its own thread,
+// answering each request with the next reply of a script and keeping every
+// request it received, byte for byte. Usable in-process by tests and by the
+// command line alike.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/block_server.h"
+#include "host/scripted_replies.h"
+
+namespace vantorel::host {
+
+struct ScriptedHostConfig {
+    BlockServerConfig server;
+    std::vector<ScriptedReply> replies{};
+    // Called on the serving thread with each request, before its reply is written.
+    RequestObserver onRequest{};
+};
+
+class ScriptedHost {
+public:
+    explicit ScriptedHost(ScriptedHostConfig config);
+    ~ScriptedHost();  // stop()
+
+    // Creates the objects and the ID file and starts serving. False with error.
+    bool start(std::string& error);
+    // Ends serving and removes the ID file and the objects. Idempotent.
+    void stop();
+
+    const std::string& name() const { return name_; }
+    const std::filesystem::path& directory() const { return config_.server.directory; }
+
+    std::vector<std::vector<std::byte>> requests() const;
+    // Waits up to bound until at least count requests have come.
+    bool waitForRequests(std::size_t count, std::chrono::milliseconds bound) const;
+    // True while the serving thread runs; it ends early only on a failure.
+    bool serving() const;
+    // Why serving ended early; empty when it did not.
+    std::string serveError() const;
+
+private:
+    class ScriptResponder;
+
+    ScriptedHostConfig config_;
+    std::string name_;
+    std::unique_ptr<BlockServer> server_;
+    std::unique_ptr<ScriptResponder> responder_;
+    std::thread thread_;
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable requestCame_;
+    std::vector<std::vector<std::byte>> requests_;
+    bool serving_ = false;
+    std::string serveError_;
+};
+
+}  // namespace vantorel::host

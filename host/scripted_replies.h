@@ -1,0 +1,44 @@
+// The reply script of the scripted host: one reply per line, consumed in
+// order, one per request.
+//
+//   [delay MS] [twice] BODY
+//   BODY:   ok FIELDS... | fail STATUS "TEXT" | reply STATUS FIELDS... | never
+//   FIELDS: i32 N | f64 X | text "..." | hex AABB.. | fill NN (last field only)
+//
+// Blank lines and lines whose first non-blank character is # are skipped.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantorel::host {
+
+struct ScriptedReply {
+    int line = 0;                      // line of the script, 0 when made in code
+    bool never = false;                // the request is recorded, never answered
+    std::uint32_t delayMs = 0;         // between writing the reply and signalling it
+    bool twice = false;                // signal the reply event twice
+    std::vector<std::byte> bytes;      // replyStatus and the fields, from offset 0
+    std::optional<std::byte> fill;     // fills the rest of the block behind bytes
+};
+
+struct ReplyScript {
+    std::vector<ScriptedReply> replies;
+    std::string error;  // "line N: ..." of the first malformed line; empty when parsed
+};
+
+ReplyScript parseReplyScript(std::string_view script);
+
+// The answer once the script is exhausted.
+ScriptedReply noReplyLeft();
+
+// Writes the reply from offset 0. False when it did not fit: it was cut at
+// the block's end and nothing was written outside the block.
+bool writeReply(const ScriptedReply& reply, std::span<std::byte> block);
+
+}  // namespace vantorel::host

@@ -1,0 +1,91 @@
+// Win32 host objects: a page-file-backed mapping named by the ID and two
+// auto-reset events, not signalled at first, named ID + "_in" and ID + "_out".
+// An auto-reset event is cleared by the wait that takes it, so each signal
+// answers exactly one wait.
+#include <windows.h>
+
+#include "host/host_platform.h"
+
+namespace vantorel::host {
+namespace {
+
+class Win32HostObjects final : public HostObjects {
+public:
+    ~Win32HostObjects() override {
+        if (view_ != nullptr) UnmapViewOfFile(view_);
+        for (HANDLE h : {mapping_, requestEvent_, replyEvent_})
+            if (h != nullptr) CloseHandle(h);
+    }
+
+    std::byte* block() override { return view_; }
+    std::size_t blockSize() const override { return size_; }
+
+    HostWait waitRequest(std::uint32_t timeoutMs) override {
+        switch (WaitForSingleObject(requestEvent_, timeoutMs)) {
+        case WAIT_OBJECT_0:
+            return HostWait::Signalled;
+        case WAIT_TIMEOUT:
+            return HostWait::TimedOut;
+        default:
+            return HostWait::Failed;
+        }
+    }
+
+    bool signalReply() override { return SetEvent(replyEvent_) != 0; }
+
+    HANDLE mapping_ = nullptr;
+    HANDLE requestEvent_ = nullptr;
+    HANDLE replyEvent_ = nullptr;
+    std::byte* view_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+std::string lastErrorText(const char* what) {
+    return std::string(what) + " failed, error " + std::to_string(GetLastError());
+}
+
+// A fresh auto-reset, unsignalled event; null when it exists already.
+HANDLE createFreshEvent(const std::string& name, std::string& error) {
+    HANDLE h = CreateEventA(nullptr, FALSE, FALSE, name.c_str());
+    if (h == nullptr) {
+        error = lastErrorText("CreateEventA");
+    } else if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(h);
+        error = "event " + name + " exists already";
+        h = nullptr;
+    }
+    return h;
+}
+
+}  // namespace
+
+std::unique_ptr<HostObjects> createHostObjects(const std::string& name, std::size_t blockSize,
+                                               std::string& error) {
+    auto objects = std::make_unique<Win32HostObjects>();
+    const auto size64 = static_cast<unsigned long long>(blockSize);
+    objects->mapping_ = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
+                                           static_cast<DWORD>(size64 >> 32), static_cast<DWORD>(size64),
+                                           name.c_str());
+    if (objects->mapping_ == nullptr) {
+        error = lastErrorText("CreateFileMappingA");
+        return nullptr;
+    }
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        // Another host owns this name: leave its mapping alone.
+        error = "mapping " + name + " exists already";
+        return nullptr;
+    }
+    objects->view_ = static_cast<std::byte*>(MapViewOfFile(objects->mapping_, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    if (objects->view_ == nullptr) {
+        error = lastErrorText("MapViewOfFile");
+        return nullptr;
+    }
+    objects->size_ = blockSize;
+    objects->requestEvent_ = createFreshEvent(name + "_in", error);
+    if (objects->requestEvent_ == nullptr) return nullptr;
+    objects->replyEvent_ = createFreshEvent(name + "_out", error);
+    if (objects->replyEvent_ == nullptr) return nullptr;
+    return objects;
+}
+
+}  // namespace vantorel::host
