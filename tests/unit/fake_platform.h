@@ -1,0 +1,144 @@
+// A scripted platform for the host link: it records every call and answers
+// from scripts given by the test. Its shared block is a plain byte vector,
+// and a test may stand in for the host by answering each request as it is
+// signalled.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "hostlink/block.h"
+#include "hostlink/platform/platform.h"
+
+namespace vantorel::testing {
+
+class FakePlatform final : public platform::Platform {
+public:
+    // Scripts, taken first. Once a script is used up, a wait behaves like a
+    // wait on a semaphore: Signalled while a reply is pending (a host has
+    // answered and nobody has taken it yet), else TimedOut. Waits of 0 ms
+    // (looks) have their own script.
+    bool mappingOpens = true;
+    bool viewMaps = true;
+    bool requestEventOpens = true;
+    bool replyEventOpens = true;
+    bool setEventWorks = true;
+    std::deque<platform::WaitResult> waits;
+    std::deque<platform::WaitResult> polls;
+    std::deque<platform::TimeoutAnswer> answers;
+
+    // The shared block; filled with a pattern so that untouched bytes show.
+    std::vector<std::byte> block = std::vector<std::byte>(4096, std::byte{0xAA});
+
+    // Runs when the request event is set: the host reading the request and
+    // writing its reply. Every request is also kept as it stood then.
+    std::function<void(std::vector<std::byte>&)> host;
+    std::vector<std::vector<std::byte>> requests;
+    int pendingReplies = 0;
+
+    // Every call, as text: "openMapping(ID)", "wait(reply,60000)", ...
+    std::vector<std::string> log;
+    struct Question {
+        std::string text, caption;
+    };
+    std::vector<Question> questions;
+
+    static constexpr std::intptr_t kMapping = 11, kRequestEvent = 12, kReplyEvent = 13;
+
+    platform::Handle openMapping(const std::string& name) override {
+        log.push_back("openMapping(" + name + ")");
+        return mappingOpens ? platform::Handle{kMapping} : platform::Handle{};
+    }
+    platform::View mapView(platform::Handle mapping) override {
+        log.push_back("mapView(" + handleName(mapping) + ")");
+        if (!viewMaps) return {};
+        return {block.data(), block.size()};
+    }
+    void unmapView(platform::View) override { log.push_back("unmapView"); }
+    void closeMapping(platform::Handle mapping) override { log.push_back("closeMapping(" + handleName(mapping) + ")"); }
+
+    platform::Handle openEvent(const std::string& name) override {
+        log.push_back("openEvent(" + name + ")");
+        const bool reply = name.size() >= 4 && name.compare(name.size() - 4, 4, "_out") == 0;
+        if (reply) return replyEventOpens ? platform::Handle{kReplyEvent} : platform::Handle{};
+        return requestEventOpens ? platform::Handle{kRequestEvent} : platform::Handle{};
+    }
+    void closeEvent(platform::Handle event) override { log.push_back("closeEvent(" + handleName(event) + ")"); }
+
+    bool setEvent(platform::Handle event) override {
+        log.push_back("setEvent(" + handleName(event) + ")");
+        if (!setEventWorks) return false;
+        requests.push_back(block);
+        if (host) {
+            host(block);
+            ++pendingReplies;
+        }
+        return true;
+    }
+
+    platform::WaitResult wait(platform::Handle event, std::uint32_t timeoutMs) override {
+        log.push_back("wait(" + handleName(event) + "," + std::to_string(timeoutMs) + ")");
+        auto& script = timeoutMs == 0 ? polls : waits;
+        platform::WaitResult result = pendingReplies > 0 ? platform::WaitResult::Signalled
+                                                         : platform::WaitResult::TimedOut;
+        if (!script.empty()) {
+            result = script.front();
+            script.pop_front();
+        }
+        if (result == platform::WaitResult::Signalled && pendingReplies > 0) --pendingReplies;
+        return result;
+    }
+
+    platform::TimeoutAnswer askRetryOrCancel(const char* text, const char* caption) override {
+        log.push_back("ask");
+        questions.push_back({text, caption});
+        if (answers.empty()) return platform::TimeoutAnswer::Cancel;
+        const platform::TimeoutAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    // How many logged calls start with prefix.
+    int count(const std::string& prefix) const {
+        int n = 0;
+        for (const auto& entry : log) n += entry.compare(0, prefix.size(), prefix) == 0;
+        return n;
+    }
+
+    // A host that answers every request at once with this status and payload.
+    void replyWith(std::int32_t status, std::vector<std::byte> payload = {}) {
+        host = [status, payload](std::vector<std::byte>& b) {
+            storeInt32(b.data(), status);
+            if (!payload.empty()) std::memcpy(b.data() + kPayloadOffset, payload.data(), payload.size());
+        };
+    }
+
+    static std::string handleName(platform::Handle h) {
+        switch (h.value) {
+        case kMapping: return "mapping";
+        case kRequestEvent: return "request";
+        case kReplyEvent: return "reply";
+        default: return std::to_string(h.value);
+        }
+    }
+};
+
+// Payload helpers for scripted replies.
+inline std::vector<std::byte> int32Bytes(std::int32_t value) {
+    std::vector<std::byte> bytes(kInt32Size);
+    storeInt32(bytes.data(), value);
+    return bytes;
+}
+
+inline std::vector<std::byte> textBytes(const std::string& text) {
+    std::vector<std::byte> bytes(text.size() + 1, std::byte{0});
+    std::memcpy(bytes.data(), text.data(), text.size());
+    return bytes;
+}
+
+}  // namespace vantorel::testing

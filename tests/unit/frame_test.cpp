@@ -1,0 +1,256 @@
+// The handler frame, seen through the built handlers: count checks, the
+// initialisation test, the call cycle's failures as the user sees them, and
+// API errors while results are made.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gateway_fixture.h"
+
+namespace vantorel::testing {
+namespace {
+
+using platform::TimeoutAnswer;
+using platform::WaitResult;
+namespace sd = scilab_double;
+
+class Frame : public GatewayTest {};
+
+struct OutputCountCase {
+    int outputCount;
+    bool accepted;
+};
+
+class OutputCount : public GatewayTest, public ::testing::WithParamInterface<OutputCountCase> {};
+
+// A statement call asks for 0 outputs; it counts as the one default output.
+TEST_P(OutputCount, StatementCallsAreAcceptedOtherCountsCheckedByTheApi) {
+    platform.replyWith(0, int32Bytes(2));
+    scilabDoubleSetOutputCount(GetParam().outputCount);
+    run(L"getNumberOfFeeds");
+    if (GetParam().accepted) {
+        EXPECT_TRUE(messages().empty());
+        EXPECT_EQ(scilabDoubleAssigned(1), 1);
+    } else {
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].kind, SCILAB_DOUBLE_API_CHECK);
+        EXPECT_EQ(requestsSent(), 0);
+        EXPECT_EQ(scilabDoubleAssignedCount(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, OutputCount,
+                         ::testing::Values(OutputCountCase{0, true}, OutputCountCase{1, true},
+                                           OutputCountCase{2, false}, OutputCountCase{3, false}));
+
+TEST_F(Frame, WrongInputCountIsTheApisMessageAndSendsNothing) {
+    for (const wchar_t* name : {L"getNumberOfFeeds", L"getNumberOfProducts", L"getUnitOperationName"}) {
+        nextCall();
+        sd::pushDouble(1);
+        run(name);
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].kind, SCILAB_DOUBLE_API_CHECK);
+    }
+    nextCall();
+    run(L"logMessage");  // none where one is needed
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].kind, SCILAB_DOUBLE_API_CHECK);
+    EXPECT_EQ(requestsSent(), 0);
+}
+
+// ------------------------------------------------------ initialisation error
+
+struct InitErrorCase {
+    const char* name;
+    const char* idText;  // null: no ID file
+    void (*script)(FakePlatform&);
+    std::string initError;
+};
+
+class InitError : public GatewayTest, public ::testing::WithParamInterface<InitErrorCase> {};
+
+TEST_P(InitError, BlocksEveryFunctionButVantorelInitBehindItsName) {
+    const InitErrorCase& c = GetParam();
+    FakePlatform failing;
+    c.script(failing);
+    resetModuleState(failing, dir, c.idText);
+
+    run(L"getUnitOperationName");
+    EXPECT_EQ(messages(), (std::vector<Message>{error999("getUnitOperationName: " + c.initError + "\n")}));
+    // Before the argument is looked at.
+    nextCall();
+    sd::pushDouble(1);
+    run(L"logMessage");
+    EXPECT_EQ(messages(), (std::vector<Message>{error999("logMessage: " + c.initError + "\n")}));
+    EXPECT_EQ(failing.count("setEvent"), 0);
+    EXPECT_EQ(failing.count("wait"), 0);
+
+    nextCall();
+    sd::pushDouble(2);
+    sd::pushString("vapour");
+    run(L"vantorelInit");
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(gateway::state().compoundCount, 2);
+    EXPECT_EQ(gateway::state().link.initError(), c.initError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InitError,
+    ::testing::Values(
+        InitErrorCase{"NoIdFile", nullptr, [](FakePlatform&) {}, "Internal error: Failed to open ID file"},
+        InitErrorCase{"NoMapping", "H1", [](FakePlatform& p) { p.mappingOpens = false; },
+                      "Internal error: failed to open shared memory object to communicate with unit operation"},
+        InitErrorCase{"NoView", "H1", [](FakePlatform& p) { p.viewMaps = false; },
+                      "Internal error: failed to map shared memory object to communicate with unit operation"},
+        InitErrorCase{"NoReplyEvent", "H1", [](FakePlatform& p) { p.replyEventOpens = false; },
+                      "Internal error: failed to create events for communication with unit operation"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------- call failures shown
+
+TEST_F(Frame, HostFailureTextIsPrintedAsItCame) {
+    for (const std::string text : {"Feed 3 does not exist", "100% %s %d", ""}) {
+        nextCall();
+        platform.replyWith(-2, textBytes(text));
+        run(L"getNumberOfFeeds");
+        EXPECT_EQ(messages(), (std::vector<Message>{error999(text + "\n")}));
+        EXPECT_EQ(scilabDoubleAssignedCount(), 0);
+    }
+}
+
+TEST_F(Frame, CancelOnTimeOutThenALateReply) {
+    const std::vector<Message> canceled = {error999("Function call canceled on time-out\n")};
+    platform.replyWith(0, int32Bytes(9));
+    platform.waits = {WaitResult::TimedOut};
+    platform.answers = {TimeoutAnswer::Cancel};
+    run(L"getNumberOfFeeds");
+    EXPECT_EQ(messages(), canceled);
+    EXPECT_EQ(scilabDoubleAssignedCount(), 0);
+
+    // The owed reply does not come and the user cancels again: nothing sent.
+    nextCall();
+    platform.pendingReplies = 0;
+    platform.waits = {WaitResult::TimedOut};
+    platform.answers = {TimeoutAnswer::Cancel};
+    run(L"getNumberOfProducts");
+    EXPECT_EQ(messages(), canceled);
+    EXPECT_EQ(requestsSent(), 1);
+
+    // It comes; it is dropped and the next call gets its own reply.
+    nextCall();
+    platform.pendingReplies = 1;
+    run(L"getNumberOfProducts");
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(requestsSent(), 2);
+    ASSERT_EQ(scilabDoubleVarType(1), sci_ints);
+    EXPECT_EQ(*static_cast<const int*>(scilabDoubleVarIntegers(1)), 9);
+}
+
+TEST_F(Frame, RequestThatDoesNotFitIsRefusedAndNotSent) {
+    platform.block.resize(3);  // not even the request code
+    resetModuleState(platform, dir, "H1");
+    run(L"getNumberOfFeeds");
+    EXPECT_EQ(messages(),
+              (std::vector<Message>{error999("getNumberOfFeeds: the request does not fit in the shared memory block\n")}));
+    EXPECT_EQ(requestsSent(), 0);
+}
+
+struct OutsideCase {
+    const wchar_t* function;
+    std::vector<std::byte> block;  // the whole block after the reply
+    std::string message;
+};
+
+class ReplyOutsideBlock : public GatewayTest, public ::testing::WithParamInterface<OutsideCase> {};
+
+TEST_P(ReplyOutsideBlock, IsRefusedWithNothingAssigned) {
+    const OutsideCase& c = GetParam();
+    platform.block = c.block;
+    resetModuleState(platform, dir, "H1");
+    platform.host = [&c](std::vector<std::byte>& b) { b = c.block; };
+    run(c.function);
+    EXPECT_EQ(messages(), (std::vector<Message>{error999(c.message)}));
+    EXPECT_EQ(scilabDoubleAssignedCount(), 0);
+}
+
+std::vector<std::byte> bytes(std::initializer_list<int> values) {
+    std::vector<std::byte> b;
+    for (int v : values) b.push_back(std::byte(v));
+    return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplyOutsideBlock,
+    ::testing::Values(
+        OutsideCase{L"getUnitOperationName", bytes({0, 0, 0, 0, 'F', 'l', 'a', 's', 'h'}),
+                    "getUnitOperationName: the reply runs past the end of the shared memory block\n"},
+        OutsideCase{L"getNumberOfFeeds", bytes({0, 0, 0, 0, 3, 0, 0}),
+                    "getNumberOfFeeds: the reply runs past the end of the shared memory block\n"},
+        OutsideCase{L"getNumberOfProducts", bytes({0, 0, 0, 0}),
+                    "getNumberOfProducts: the reply runs past the end of the shared memory block\n"},
+        OutsideCase{L"getNumberOfFeeds", bytes({1, 0, 0, 0, 'n', 'o', ' ', 'N', 'U', 'L'}),
+                    "getNumberOfFeeds: the reply runs past the end of the shared memory block\n"}));
+
+// ------------------------------------------------------- API errors, handlers
+
+struct SweepCase {
+    const char* name;
+    const wchar_t* function;
+    void (*push)();
+    std::vector<std::byte> reply;  // status 0 and this payload
+};
+
+class ApiErrors : public GatewayTest, public ::testing::WithParamInterface<SweepCase> {};
+
+// Each API call of a successful run fails in turn: printError shows it, it is
+// the only message, no output is assigned, and nothing is sent unless the
+// failure came after the request.
+TEST_P(ApiErrors, AreEachPrintedAndStopTheHandler) {
+    const SweepCase& c = GetParam();
+    auto runOnce = [&](FakePlatform& host) {
+        resetModuleState(host, dir, "H1");
+        host.replyWith(0, c.reply);
+        c.push();
+        run(c.function);
+    };
+    FakePlatform first;
+    runOnce(first);
+    ASSERT_TRUE(messages().empty());
+    const std::vector<std::string> calls = sd::calls();
+    std::map<std::string, int> nth;
+    int failures = 0;
+    for (const std::string& call : calls) {
+        if (!scilabDoubleCanFail(call.c_str())) continue;
+        const int n = ++nth[call];
+        nextCall();
+        scilabDoubleFailCall(call.c_str(), n);
+        FakePlatform host;
+        runOnce(host);
+        EXPECT_EQ(messages(), (std::vector<Message>{{SCILAB_DOUBLE_PRINT_ERROR, 999, call + ": injected failure"}}))
+            << call << " #" << n;
+        EXPECT_EQ(scilabDoubleAssignedCount(), 0) << call;
+        EXPECT_LE(host.count("setEvent"), 1);
+        ++failures;
+    }
+    EXPECT_GT(failures, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handlers, ApiErrors,
+    ::testing::Values(SweepCase{"getNumberOfFeeds", L"getNumberOfFeeds", [] {}, int32Bytes(1)},
+                      SweepCase{"getNumberOfProducts", L"getNumberOfProducts", [] {}, int32Bytes(1)},
+                      SweepCase{"getUnitOperationName", L"getUnitOperationName", [] {}, textBytes("Flash")},
+                      SweepCase{"logMessage", L"logMessage", [] { sd::pushString("hello"); }, {}},
+                      SweepCase{"vantorelInit", L"vantorelInit",
+                                [] {
+                                    sd::pushDouble(2);
+                                    sd::pushStrings(1, 2, {"vapour", "liquid"});
+                                },
+                                {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vantorel::testing
