@@ -1,0 +1,73 @@
+// Win32 platform: the host's block is the file mapping named by the ID text,
+// its events the named events ID + "_in" and ID + "_out". <windows.h> stays
+// in this file: it clashes with Scilab's headers.
+#include <windows.h>
+
+#include "hostlink/platform/platform.h"
+
+namespace vantorel::platform {
+namespace {
+
+constexpr DWORD kMapReadWrite = FILE_MAP_READ | FILE_MAP_WRITE;  // 6
+constexpr DWORD kEventAllAccess = 0x1F0003;
+constexpr UINT kRetryCancelError = MB_RETRYCANCEL | MB_ICONERROR;  // 0x15
+
+HANDLE asHandle(Handle h) { return reinterpret_cast<HANDLE>(h.value); }
+Handle fromHandle(HANDLE h) { return Handle{reinterpret_cast<std::intptr_t>(h)}; }
+
+class Win32Platform final : public Platform {
+public:
+    Handle openMapping(const std::string& name) override {
+        return fromHandle(OpenFileMappingA(kMapReadWrite, FALSE, name.c_str()));
+    }
+
+    View mapView(Handle mapping) override {
+        void* base = MapViewOfFile(asHandle(mapping), kMapReadWrite, 0, 0, 0);
+        if (base == nullptr) return {};
+        // Windows tells only the view's size in whole pages; that is the bound.
+        MEMORY_BASIC_INFORMATION info{};
+        if (VirtualQuery(base, &info, sizeof info) == 0) {
+            UnmapViewOfFile(base);
+            return {};
+        }
+        return {static_cast<std::byte*>(base), info.RegionSize};
+    }
+
+    void unmapView(View view) override { UnmapViewOfFile(view.base); }
+    void closeMapping(Handle mapping) override { CloseHandle(asHandle(mapping)); }
+
+    Handle openEvent(const std::string& name) override {
+        return fromHandle(OpenEventA(kEventAllAccess, FALSE, name.c_str()));
+    }
+
+    void closeEvent(Handle event) override { CloseHandle(asHandle(event)); }
+    bool setEvent(Handle event) override { return SetEvent(asHandle(event)) != 0; }
+
+    WaitResult wait(Handle event, std::uint32_t timeoutMs) override {
+        switch (WaitForSingleObject(asHandle(event), timeoutMs)) {
+        case WAIT_OBJECT_0:
+            return WaitResult::Signalled;
+        case WAIT_TIMEOUT:
+            return WaitResult::TimedOut;
+        default:
+            // WAIT_FAILED, and WAIT_ABANDONED (events are never abandoned):
+            // taking either for a reply would read our own request back.
+            return WaitResult::Failed;
+        }
+    }
+
+    TimeoutAnswer askRetryOrCancel(const char* text, const char* caption) override {
+        // With no display MessageBoxA fails and returns 0: that is Cancel too.
+        return MessageBoxA(nullptr, text, caption, kRetryCancelError) == IDRETRY ? TimeoutAnswer::Retry
+                                                                                : TimeoutAnswer::Cancel;
+    }
+};
+
+}  // namespace
+
+Platform& systemPlatform() {
+    static Win32Platform platform;
+    return platform;
+}
+
+}  // namespace vantorel::platform

@@ -1,0 +1,50 @@
+"""VantorelFunctions registers the handler of each built function under its
+exact name, and nothing for any other name."""
+import unittest
+
+from harness import WineTest
+
+FUNCTION_NAMES = [
+    "vantorelInit", "getFeedProp", "setProduct", "setReport", "getParameter", "setParameter",
+    "logMessage", "getCompoundConstant", "getTDependentProperty", "getPDependentProperty",
+    "getSinglePhaseProperty", "getTwoPhaseProperty", "getPropertyUnitOfMeasure",
+    "getUnitOperationName", "getNumberOfFeeds", "getNumberOfProducts", "getFeedEquilibrium",
+    "getEquilibrium", "getEquilibriumProperty",
+]
+# Functions whose handlers are built so far; each must register.
+BUILT = ["vantorelInit", "logMessage", "getUnitOperationName", "getNumberOfFeeds", "getNumberOfProducts"]
+NOT_NAMES = ["getnumberoffeeds", "GetNumberOfFeeds", "GETUNITOPERATIONNAME", "getNumberOfFeed",
+             "getNumberOfFeedsX", "VantorelFunctions", "logmessage"]
+
+
+def registrations(lines):
+    """{name given: [names added]} from the driver's register lines."""
+    added = {}
+    for line in lines:
+        if line.startswith("register "):
+            current = line.split()[1]
+            added.setdefault(current, [])
+            assert line.endswith(" -> 1"), line
+        elif line.startswith("  added "):
+            added[current].append(line)
+    return added
+
+
+class Registration(WineTest):
+    def test_each_name_registers_its_own_handler_or_nothing(self):
+        added = registrations(self.drive([f"register {n}" for n in FUNCTION_NAMES + NOT_NAMES]))
+        for name in FUNCTION_NAMES:
+            with self.subTest(name):
+                expected = [f"  added {name} in VantorelFunctions"]
+                self.assertIn(added[name], [expected] if name in BUILT else [expected, []])
+        for name in NOT_NAMES:
+            with self.subTest(name):
+                self.assertEqual(added[name], [])
+
+    def test_registering_twice_adds_twice(self):
+        lines = self.drive(["register logMessage", "register logMessage"])
+        self.assertEqual(lines, ["register logMessage -> 1", "  added logMessage in VantorelFunctions"] * 2)
+
+
+if __name__ == "__main__":
+    unittest.main()
