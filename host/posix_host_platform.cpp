@@ -11,24 +11,14 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
 #include "host/host_platform.h"
+#include "hostlink/platform/posix_semaphore_wait.h"
 
 namespace vantorel::host {
 namespace {
 
 constexpr mode_t kObjectMode = 0600;
-
-timespec monotonicDeadline(std::uint32_t timeoutMs) {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const long long ns = now.tv_nsec + static_cast<long long>(timeoutMs % 1000) * 1000000LL;
-    timespec deadline{};
-    deadline.tv_sec = now.tv_sec + timeoutMs / 1000 + static_cast<time_t>(ns / 1000000000LL);
-    deadline.tv_nsec = static_cast<long>(ns % 1000000000LL);
-    return deadline;
-}
 
 std::string failure(const char* what, const std::string& object) {
     return std::string(what) + " " + object + ": " + std::strerror(errno);
@@ -71,13 +61,12 @@ public:
     std::size_t blockSize() const override { return size_; }
 
     HostWait waitRequest(std::uint32_t timeoutMs) override {
-        // An absolute deadline makes a wait resumed after EINTR use only the time left.
-        const timespec deadline = monotonicDeadline(timeoutMs);
-        while (sem_clockwait(request_, CLOCK_MONOTONIC, &deadline) != 0) {
-            if (errno == ETIMEDOUT) return HostWait::TimedOut;
-            if (errno != EINTR) return HostWait::Failed;
+        switch (platform::waitSemaphore(request_, timeoutMs)) {
+            case platform::SemaphoreWait::Signalled: return HostWait::Signalled;
+            case platform::SemaphoreWait::TimedOut: return HostWait::TimedOut;
+            case platform::SemaphoreWait::Failed: break;
         }
-        return HostWait::Signalled;
+        return HostWait::Failed;
     }
 
     bool signalReply() override { return sem_post(reply_) == 0; }

@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 
 #include "hostlink/platform/platform.h"
+#include "hostlink/platform/posix_semaphore_wait.h"
 #include "hostlink/platform/terminal_prompt.h"
 
 namespace vantorel::platform {
@@ -21,16 +21,6 @@ sem_t* asSemaphore(Handle h) { return reinterpret_cast<sem_t*>(h.value); }
 
 // File descriptors are stored one up, so that descriptor 0 is not "null".
 int asFd(Handle h) { return static_cast<int>(h.value - 1); }
-
-timespec monotonicDeadline(std::uint32_t timeoutMs) {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const long long ns = now.tv_nsec + static_cast<long long>(timeoutMs % 1000) * 1000000LL;
-    timespec deadline{};
-    deadline.tv_sec = now.tv_sec + timeoutMs / 1000 + static_cast<time_t>(ns / 1000000000LL);
-    deadline.tv_nsec = static_cast<long>(ns % 1000000000LL);
-    return deadline;
-}
 
 class PosixPlatform final : public Platform {
 public:
@@ -60,21 +50,12 @@ public:
     bool setEvent(Handle event) override { return sem_post(asSemaphore(event)) == 0; }
 
     WaitResult wait(Handle event, std::uint32_t timeoutMs) override {
-        sem_t* sem = asSemaphore(event);
-        if (timeoutMs == 0) {
-            while (sem_trywait(sem) != 0) {
-                if (errno == EAGAIN) return WaitResult::TimedOut;
-                if (errno != EINTR) return WaitResult::Failed;
-            }
-            return WaitResult::Signalled;
+        switch (waitSemaphore(asSemaphore(event), timeoutMs)) {
+            case SemaphoreWait::Signalled: return WaitResult::Signalled;
+            case SemaphoreWait::TimedOut: return WaitResult::TimedOut;
+            case SemaphoreWait::Failed: break;
         }
-        // An absolute monotonic deadline resumes after EINTR with what is left.
-        const timespec deadline = monotonicDeadline(timeoutMs);
-        while (sem_clockwait(sem, CLOCK_MONOTONIC, &deadline) != 0) {
-            if (errno == ETIMEDOUT) return WaitResult::TimedOut;
-            if (errno != EINTR) return WaitResult::Failed;
-        }
-        return WaitResult::Signalled;
+        return WaitResult::Failed;
     }
 
     TimeoutAnswer askRetryOrCancel(const char* text, const char* caption) override {

@@ -8,23 +8,16 @@ received.
 import os
 import signal
 import subprocess
-import tempfile
-import unittest
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from suite_support import FUNCTION_NAMES, HostDirectoryTest, int32_le, read_record, request, write_replies  # noqa: E402,F401
 
 BUILD = os.environ.get("VANTOREL_BUILD", os.path.join(os.path.dirname(__file__), "..", "..", "build", "linux"))
 HOST = os.path.join(BUILD, "vantorel-host")
 LOADER = os.path.join(BUILD, "loader.sce")
 SHORT_WAIT_LIB = os.path.join(BUILD, "libvantorel_shortwait.so")
 SCILAB = os.environ.get("SCILAB_CLI", "scilab-cli")
-
-FUNCTION_NAMES = [
-    "vantorelInit", "getFeedProp", "setProduct", "setReport", "getParameter", "setParameter",
-    "logMessage", "getCompoundConstant", "getTDependentProperty", "getPDependentProperty",
-    "getSinglePhaseProperty", "getTwoPhaseProperty", "getPropertyUnitOfMeasure",
-    "getUnitOperationName", "getNumberOfFeeds", "getNumberOfProducts", "getFeedEquilibrium",
-    "getEquilibrium", "getEquilibriumProperty",
-]
-
 
 def sci_string(text):
     """A Scilab string literal for text."""
@@ -54,9 +47,7 @@ class Host:
     def __init__(self, directory, replies, size=65536, compounds=0):
         self.directory = directory
         self.record = os.path.join(directory, "requests.hex")
-        replies_file = os.path.join(directory, "replies.txt")
-        with open(replies_file, "w") as f:
-            f.write("\n".join(replies) + "\n")
+        replies_file = write_replies(directory, replies)
         self.process = subprocess.Popen(
             [HOST, "serve", "--dir", directory, "--size", str(size), "--replies", replies_file,
              "--record", self.record, "--compounds", str(compounds)],
@@ -68,10 +59,7 @@ class Host:
         self.name = line.split()[1]
 
     def requests(self):
-        if not os.path.exists(self.record):
-            return []
-        with open(self.record) as f:
-            return [bytes.fromhex(line.strip()) for line in f if line.strip()]
+        return read_record(self.record)
 
     def stop(self):
         if self.process.poll() is None:
@@ -109,32 +97,11 @@ def run_scilab(directory, body, library=None, timeout=120):
     return [line for line in lines if line.strip()]
 
 
-class ScilabTest(unittest.TestCase):
-    """A fresh directory per test; self.serve() starts a host there."""
-
-    def setUp(self):
-        self._tmp = tempfile.TemporaryDirectory(prefix="vantorel-")
-        self.dir = self._tmp.name
-        self.host = None
-
-    def tearDown(self):
-        if self.host:
-            self.host.stop()
-        self._tmp.cleanup()
-
-    def serve(self, replies, **options):
-        self.host = Host(self.dir, replies, **options)
-        return self.host
+class ScilabTest(HostDirectoryTest):
+    host_class = Host
 
     def scilab(self, body, **options):
         lines = run_scilab(self.dir, body, **options)
         self.assertIn("END", lines, "Scilab did not reach the end of the script:\n" + "\n".join(lines))
         return [line for line in lines if line != "END"]
 
-
-def int32_le(value):
-    return int(value).to_bytes(4, "little", signed=True)
-
-
-def request(code, payload=b""):
-    return int32_le(code) + payload

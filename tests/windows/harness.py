@@ -7,9 +7,11 @@ end: stdin is /dev/null or a pipe we only write, output goes to files.
 """
 import os
 import subprocess
-import tempfile
+import sys
 import time
-import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from suite_support import FUNCTION_NAMES, HostDirectoryTest, int32_le, read_record, request, write_replies  # noqa: E402,F401
 
 BITS = int(os.environ.get("VANTOREL_BITS", "64"))
 _SOURCE = os.path.dirname(os.path.abspath(__file__))
@@ -45,9 +47,7 @@ class Host:
     def __init__(self, directory, replies, size=65536):
         self.directory = directory
         self.record = os.path.join(directory, "requests.hex")
-        replies_file = os.path.join(directory, "replies.txt")
-        with open(replies_file, "w") as f:
-            f.write("\n".join(replies) + "\n")
+        replies_file = write_replies(directory, replies)
         self._out = os.path.join(directory, "host.out")
         self._err = open(os.path.join(directory, "host.err"), "wb")
         with open(self._out, "wb") as out:
@@ -76,10 +76,7 @@ class Host:
             raise RuntimeError("host did not start: " + f.read())
 
     def requests(self):
-        if not os.path.exists(self.record):
-            return []
-        with open(self.record) as f:
-            return [bytes.fromhex(line.strip()) for line in f if line.strip()]
+        return read_record(self.record)
 
     def stop(self):
         """Closing its stdin ends the host."""
@@ -113,22 +110,9 @@ def run_driver(directory, script, gateway=GATEWAY):
     return lines
 
 
-class WineTest(unittest.TestCase):
-    """A fresh directory per test; self.serve() starts a host there."""
-
-    def setUp(self):
-        self._tmp = tempfile.TemporaryDirectory(prefix=f"vantorel-win{BITS}-")
-        self.dir = self._tmp.name
-        self.host = None
-
-    def tearDown(self):
-        if self.host:
-            self.host.stop()
-        self._tmp.cleanup()
-
-    def serve(self, replies, **options):
-        self.host = Host(self.dir, replies, **options)
-        return self.host
+class WineTest(HostDirectoryTest):
+    host_class = Host
+    directory_prefix = f"vantorel-win{BITS}-"
 
     def subdir(self, name):
         path = os.path.join(self.dir, name)
@@ -141,12 +125,4 @@ class WineTest(unittest.TestCase):
         lines = run_driver(directory or self.dir, list(before) + ["load"] + script, **options)
         self.assertEqual(lines[:1], ["load ok"], "\n".join(lines))
         return lines[1:]
-
-
-def int32_le(value):
-    return int(value).to_bytes(4, "little", signed=True)
-
-
-def request(code, payload=b""):
-    return int32_le(code) + payload
 

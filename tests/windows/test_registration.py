@@ -2,15 +2,8 @@
 exact name, and nothing for any other name."""
 import unittest
 
-from harness import WineTest
+from harness import FUNCTION_NAMES, WineTest
 
-FUNCTION_NAMES = [
-    "vantorelInit", "getFeedProp", "setProduct", "setReport", "getParameter", "setParameter",
-    "logMessage", "getCompoundConstant", "getTDependentProperty", "getPDependentProperty",
-    "getSinglePhaseProperty", "getTwoPhaseProperty", "getPropertyUnitOfMeasure",
-    "getUnitOperationName", "getNumberOfFeeds", "getNumberOfProducts", "getFeedEquilibrium",
-    "getEquilibrium", "getEquilibriumProperty",
-]
 # Functions whose handlers are built so far; each must register.
 BUILT = ["vantorelInit", "logMessage", "getUnitOperationName", "getNumberOfFeeds", "getNumberOfProducts"]
 NOT_NAMES = ["getnumberoffeeds", "GetNumberOfFeeds", "GETUNITOPERATIONNAME", "getNumberOfFeed",

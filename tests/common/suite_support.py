@@ -1,0 +1,60 @@
+"""What the Scilab and the Windows suites share: the gateway's function
+names, the request encoding, the host's record file, and a test case with a
+fresh directory and a host serving it."""
+import os
+import tempfile
+import unittest
+
+FUNCTION_NAMES = [
+    "vantorelInit", "getFeedProp", "setProduct", "setReport", "getParameter", "setParameter",
+    "logMessage", "getCompoundConstant", "getTDependentProperty", "getPDependentProperty",
+    "getSinglePhaseProperty", "getTwoPhaseProperty", "getPropertyUnitOfMeasure",
+    "getUnitOperationName", "getNumberOfFeeds", "getNumberOfProducts", "getFeedEquilibrium",
+    "getEquilibrium", "getEquilibriumProperty",
+]
+
+
+def int32_le(value):
+    return int(value).to_bytes(4, "little", signed=True)
+
+
+def request(code, payload=b""):
+    return int32_le(code) + payload
+
+
+def write_replies(directory, replies):
+    """The host's reply script, one reply a line; returns its path."""
+    path = os.path.join(directory, "replies.txt")
+    with open(path, "w") as f:
+        f.write("\n".join(replies) + "\n")
+    return path
+
+
+def read_record(path):
+    """The requests the host recorded, one line of hex each."""
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        return [bytes.fromhex(line.strip()) for line in f if line.strip()]
+
+
+class HostDirectoryTest(unittest.TestCase):
+    """A fresh directory per test; self.serve() starts host_class there and
+    the host is stopped after the test."""
+
+    host_class = None
+    directory_prefix = "vantorel-"
+
+    def setUp(self):
+        self._tmp = tempfile.TemporaryDirectory(prefix=self.directory_prefix)
+        self.dir = self._tmp.name
+        self.host = None
+
+    def tearDown(self):
+        if self.host:
+            self.host.stop()
+        self._tmp.cleanup()
+
+    def serve(self, replies, **options):
+        self.host = self.host_class(self.dir, replies, **options)
+        return self.host
