@@ -119,6 +119,7 @@ SCILAB_DOUBLE_API void scilabDoubleRecordRegistration(const wchar_t* name, void*
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -151,6 +152,20 @@ inline Message error999(std::string text) { return {SCILAB_DOUBLE_SCIERROR, 999,
 inline std::vector<std::string> calls() {
     std::vector<std::string> all;
     for (int i = 0; i < scilabDoubleCallCount(); ++i) all.emplace_back(scilabDoubleCallName(i));
+    return all;
+}
+
+// The API calls of the last run that the double can make fail, each as
+// (name, n) for its n-th occurrence: a sweep fails each of them in turn.
+struct FailableCall {
+    std::string name;
+    int occurrence;
+};
+inline std::vector<FailableCall> failableCalls() {
+    std::vector<FailableCall> all;
+    std::map<std::string, int> seen;
+    for (const std::string& call : calls())
+        if (scilabDoubleCanFail(call.c_str())) all.push_back({call, ++seen[call]});
     return all;
 }
 

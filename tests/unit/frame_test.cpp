@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -219,12 +218,8 @@ TEST_P(ApiErrors, AreEachPrintedAndStopTheHandler) {
     FakePlatform first;
     runOnce(first);
     ASSERT_TRUE(messages().empty());
-    const std::vector<std::string> calls = sd::calls();
-    std::map<std::string, int> nth;
-    int failures = 0;
-    for (const std::string& call : calls) {
-        if (!scilabDoubleCanFail(call.c_str())) continue;
-        const int n = ++nth[call];
+    const std::vector<sd::FailableCall> sweep = sd::failableCalls();
+    for (const auto& [call, n] : sweep) {
         nextCall();
         scilabDoubleFailCall(call.c_str(), n);
         FakePlatform host;
@@ -233,9 +228,8 @@ TEST_P(ApiErrors, AreEachPrintedAndStopTheHandler) {
             << call << " #" << n;
         EXPECT_EQ(scilabDoubleAssignedCount(), 0) << call;
         EXPECT_LE(host.count("setEvent"), 1);
-        ++failures;
     }
-    EXPECT_GT(failures, 0);
+    EXPECT_FALSE(sweep.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

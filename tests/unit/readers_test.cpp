@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -350,12 +349,8 @@ void expectEveryApiErrorPrinted(const char* what, const std::function<void()>& p
     scilabDoubleReset();
     push();
     ASSERT_TRUE(read());
-    const std::vector<std::string> calls = sd::calls();
-    std::map<std::string, int> nth;
-    int failures = 0;
-    for (const std::string& call : calls) {
-        if (!scilabDoubleCanFail(call.c_str())) continue;
-        const int n = ++nth[call];
+    const std::vector<sd::FailableCall> sweep = sd::failableCalls();
+    for (const auto& [call, n] : sweep) {
         scilabDoubleReset();
         push();
         scilabDoubleFailCall(call.c_str(), n);
@@ -363,9 +358,8 @@ void expectEveryApiErrorPrinted(const char* what, const std::function<void()>& p
         EXPECT_EQ(scilabDoubleInjectedFailures(), 1);
         EXPECT_EQ(sd::messages(), (std::vector<Message>{{SCILAB_DOUBLE_PRINT_ERROR, 999, call + ": injected failure"}}))
             << call << " #" << n;
-        ++failures;
     }
-    EXPECT_GT(failures, 0);
+    EXPECT_FALSE(sweep.empty());
 }
 
 TEST_F(Readers, EveryApiErrorIsPrintedAndFailsTheReader) {
