@@ -73,7 +73,7 @@ class Host:
             time.sleep(0.05)
         self.stop()
         with open(os.path.join(self.directory, "host.err")) as f:
-            raise RuntimeError("host did not start: " + f.read())
+            raise RuntimeError(f"host did not start (exit code {self.process.returncode}): " + f.read())
 
     def requests(self):
         return read_record(self.record)
