@@ -5,7 +5,7 @@
 #include "gateway/function_table.h"
 #include "gateway/handlers.h"
 #include "gateway/scilab_api.h"
-#include "hostlink/messages.h"
+#include "gateway/messages.h"
 
 namespace vantorel::gateway {
 namespace {
@@ -28,24 +28,24 @@ int guarded(char* fname, void* ctx) {
 
 const Registration kFunctionTable[kFunctionCount] = {
     {&fn::vantorelInit, &guarded<sciVantorelInit>},
-    {&fn::getFeedProp, nullptr},
-    {&fn::setProduct, nullptr},
-    {&fn::setReport, nullptr},
-    {&fn::getParameter, nullptr},
-    {&fn::setParameter, nullptr},
+    {&fn::getFeedProp, &guarded<sciGetFeedProp>},
+    {&fn::setProduct, &guarded<sciSetProduct>},
+    {&fn::setReport, &guarded<sciSetReport>},
+    {&fn::getParameter, &guarded<sciGetParameter>},
+    {&fn::setParameter, &guarded<sciSetParameter>},
     {&fn::logMessage, &guarded<sciLogMessage>},
-    {&fn::getCompoundConstant, nullptr},
-    {&fn::getTDependentProperty, nullptr},
-    {&fn::getPDependentProperty, nullptr},
-    {&fn::getSinglePhaseProperty, nullptr},
-    {&fn::getTwoPhaseProperty, nullptr},
-    {&fn::getPropertyUnitOfMeasure, nullptr},
+    {&fn::getCompoundConstant, &guarded<sciGetCompoundConstant>},
+    {&fn::getTDependentProperty, &guarded<sciGetTDependentProperty>},
+    {&fn::getPDependentProperty, &guarded<sciGetPDependentProperty>},
+    {&fn::getSinglePhaseProperty, &guarded<sciGetSinglePhaseProperty>},
+    {&fn::getTwoPhaseProperty, &guarded<sciGetTwoPhaseProperty>},
+    {&fn::getPropertyUnitOfMeasure, &guarded<sciGetPropertyUnitOfMeasure>},
     {&fn::getUnitOperationName, &guarded<sciGetUnitOperationName>},
     {&fn::getNumberOfFeeds, &guarded<sciGetNumberOfFeeds>},
     {&fn::getNumberOfProducts, &guarded<sciGetNumberOfProducts>},
-    {&fn::getFeedEquilibrium, nullptr},
-    {&fn::getEquilibrium, nullptr},
-    {&fn::getEquilibriumProperty, nullptr},
+    {&fn::getFeedEquilibrium, &guarded<sciGetFeedEquilibrium>},
+    {&fn::getEquilibrium, &guarded<sciGetEquilibrium>},
+    {&fn::getEquilibriumProperty, &guarded<sciGetEquilibriumProperty>},
 };
 
 }  // namespace vantorel::gateway
@@ -60,7 +60,7 @@ const Registration kFunctionTable[kFunctionCount] = {
 extern "C" VANTOREL_EXPORT int VantorelFunctions(wchar_t* name) {
     using namespace vantorel::gateway;
     for (const Registration& entry : kFunctionTable) {
-        if (std::wcscmp(name, entry.row->name) == 0 && entry.handler != nullptr)
+        if (std::wcscmp(name, entry.row->name) == 0)
             addCStackFunction(entry.row->name, entry.handler, L"VantorelFunctions");
     }
     return 1;

@@ -1,9 +1,8 @@
 #include "gateway/frame.h"
 
-#include <cstring>
 #include <limits>
 
-#include "hostlink/messages.h"
+#include "gateway/messages.h"
 
 namespace vantorel::gateway {
 
@@ -14,7 +13,8 @@ bool Frame::checkOutputs(int min, int max) {
 }
 
 bool Frame::checkCounts() {
-    return checkInputArgument(ctx_, row_.in.min, row_.in.max) != 0 && checkOutputs(row_.out.min, row_.out.max);
+    if (checkInputArgument(ctx_, row_.in.min, row_.in.max) == 0) return false;
+    return row_.outputsCheckedAfterReply || checkOutputs(row_.out.min, row_.out.max);
 }
 
 bool Frame::enter() {
@@ -52,7 +52,7 @@ ReplyReader* Frame::send() {
         reportCallError();
         return nullptr;
     case CallOutcome::ReplyOutsideBlock:
-        reportReplyOutsideBlock();
+        replyOutsideBlock();
         return nullptr;
     }
     return nullptr;
@@ -63,7 +63,7 @@ void Frame::reportCallError() const {
     Scierror(999, msg::kPlainFailure, state().link.callError().c_str());
 }
 
-bool Frame::reportReplyOutsideBlock() const {
+bool Frame::replyOutsideBlock() const {
     fail(msg::kReplyOutsideBlock);
     return false;
 }
@@ -77,36 +77,25 @@ bool matrixSize(int rows, int cols, std::uint64_t& count) {
 }
 }  // namespace
 
-bool Frame::outputInt32(int k, ReplyReader& reply) {
+bool Frame::outputInt32Like(int k, ReplyReader& reply, SciErr (*allocate)(void*, int, int, int, int**)) {
     const std::int32_t value = reply.int32();
-    if (!reply.ok()) return reportReplyOutsideBlock();
-    const int position = inputCount() + k;
-    int* data = nullptr;
-    SciErr error = allocMatrixOfInteger32(ctx_, position, 1, 1, &data);
-    if (error.iErr) {
-        apiError(error);
-        return false;
-    }
-    *data = value;
-    *assignOutputVariable(ctx_, k) = position;
-    return true;
+    if (!reply.ok()) return replyOutsideBlock();
+    return output(k, allocate, 1, 1, [&](int* data) { *data = value; });
 }
+
+bool Frame::outputInt32(int k, ReplyReader& reply) { return outputInt32Like(k, reply, allocMatrixOfInteger32); }
+
+bool Frame::outputBoolean(int k, ReplyReader& reply) { return outputInt32Like(k, reply, allocMatrixOfBoolean); }
 
 bool Frame::outputDoubles(int k, ReplyReader& reply, int rows, int cols) {
     std::uint64_t count = 0;
-    if (!matrixSize(rows, cols, count)) return reportReplyOutsideBlock();
+    if (!matrixSize(rows, cols, count)) return replyOutsideBlock();
     const std::byte* values = reply.float64s(count);
-    if (values == nullptr) return reportReplyOutsideBlock();
-    const int position = inputCount() + k;
-    double* data = nullptr;
-    SciErr error = allocMatrixOfDouble(ctx_, position, rows, cols, &data);
-    if (error.iErr) {
-        apiError(error);
-        return false;
-    }
-    if (count != 0) std::memcpy(data, values, count * kFloat64Size);
-    *assignOutputVariable(ctx_, k) = position;
-    return true;
+    if (values == nullptr) return replyOutsideBlock();
+    // Reply values stand at any offset: copied once, byte-wise, into Scilab's matrix.
+    return output(k, allocMatrixOfDouble, rows, cols, [&](double* data) {
+        if (count != 0) std::memcpy(data, values, count * kFloat64Size);
+    });
 }
 
 bool Frame::outputStrings(int k, const char* const* texts, int rows, int cols) {
@@ -122,12 +111,14 @@ bool Frame::outputStrings(int k, const char* const* texts, int rows, int cols) {
 
 bool Frame::outputTexts(int k, ReplyReader& reply, int rows, int cols) {
     std::uint64_t count = 0;
-    if (!matrixSize(rows, cols, count)) return reportReplyOutsideBlock();
+    // Every text takes at least its NUL: a count the reply cannot hold is
+    // refused before the list is sized from it.
+    if (!matrixSize(rows, cols, count) || count > reply.remaining()) return replyOutsideBlock();
     auto& pointers = state().textPointerList;
     pointers.resize(static_cast<std::size_t>(count));
     for (auto& pointer : pointers) {
         pointer = reply.text();
-        if (pointer == nullptr) return reportReplyOutsideBlock();
+        if (pointer == nullptr) return replyOutsideBlock();
     }
     return outputStrings(k, pointers.data(), rows, cols);
 }

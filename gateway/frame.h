@@ -5,11 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "gateway/function_table.h"
 #include "gateway/module_state.h"
 #include "gateway/scilab_api.h"
-#include "hostlink/block_io.h"
+#include "protocol/block_io.h"
 
 namespace vantorel::gateway {
 
@@ -17,7 +18,8 @@ class Frame {
 public:
     Frame(char* fname, void* ctx, const FunctionRow& row) : fname_(fname), ctx_(ctx), row_(row) {}
 
-    // Input and output counts, then the initialisation test.
+    // Input and output counts (unless the row checks outputs after the
+    // reply), then the initialisation test.
     bool enter();
     // The counts alone (vantorelInit runs whatever the initialisation state).
     bool checkCounts();
@@ -33,13 +35,16 @@ public:
 
     // Outputs: output k goes to stack position nIn + k and is assigned.
     // Each returns false after reporting an API error or a reply that runs
-    // past the block.
+    // past the block; the reader then stands where it stood.
     bool outputInt32(int k, ReplyReader& reply);
+    bool outputBoolean(int k, ReplyReader& reply);
     bool outputDoubles(int k, ReplyReader& reply, int rows, int cols);
+    // rows x cols texts walked from the reply, each behind the previous NUL.
     bool outputTexts(int k, ReplyReader& reply, int rows, int cols);
     bool outputStrings(int k, const char* const* texts, int rows, int cols);
 
-    // The number of outputs the script asked for; a statement asks for one.
+    // Whether the script asked for output k; a statement asks for one.
+    bool wantsOutput(int k) const { return k <= requestedOutputs(); }
     int requestedOutputs() const;
     int inputCount() const { return *getNbInputArgument(ctx_); }
 
@@ -49,13 +54,31 @@ public:
         Scierror(999, format, fname_, args...);
     }
     void apiError(SciErr& error) const { printError(&error, 0); }
+    // Reports a reply that runs past the block; always false.
+    bool replyOutsideBlock() const;
 
     char* name() const { return fname_; }
     void* ctx() const { return ctx_; }
 
 private:
+    // The one output sequence: allocate at nIn + k, print an API error, or
+    // fill the data and assign output k.
+    template <typename T, typename Fill>
+    bool output(int k, SciErr (*allocate)(void*, int, int, int, T**), int rows, int cols, Fill fill) {
+        const int position = inputCount() + k;
+        T* data = nullptr;
+        SciErr error = allocate(ctx_, position, rows, cols, &data);
+        if (error.iErr) {
+            apiError(error);
+            return false;
+        }
+        fill(data);
+        *assignOutputVariable(ctx_, k) = position;
+        return true;
+    }
+    bool outputInt32Like(int k, ReplyReader& reply,
+                         SciErr (*allocate)(void*, int, int, int, int**));
     void reportCallError() const;
-    bool reportReplyOutsideBlock() const;
 
     char* fname_;
     void* ctx_;

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "hostlink/block.h"
+#include "protocol/block.h"
 
 namespace vantorel::gateway {
 
@@ -18,6 +18,8 @@ struct FunctionRow {
     Counts in;
     Counts out;
     RequestCode code;  // unused by vantorelInit, which sends nothing
+    // The output count is checked once the reply says how many results there are.
+    bool outputsCheckedAfterReply = false;
 };
 
 namespace fn {
@@ -36,9 +38,8 @@ inline constexpr FunctionRow getPDependentProperty{L"getPDependentProperty", {2,
                                                    RequestCode::GetPDependentProperty};
 inline constexpr FunctionRow getSinglePhaseProperty{L"getSinglePhaseProperty", {5, 5}, {1, 1},
                                                     RequestCode::GetSinglePhaseProperty};
-// Its output count is checked after the reply, once the number of results is known.
 inline constexpr FunctionRow getTwoPhaseProperty{L"getTwoPhaseProperty", {7, 7}, {1, 2},
-                                                 RequestCode::GetTwoPhaseProperty};
+                                                 RequestCode::GetTwoPhaseProperty, true};
 inline constexpr FunctionRow getPropertyUnitOfMeasure{L"getPropertyUnitOfMeasure", {1, 1}, {1, 1},
                                                       RequestCode::GetPropertyUnitOfMeasure};
 inline constexpr FunctionRow getUnitOperationName{L"getUnitOperationName", {0, 0}, {1, 1},
@@ -57,7 +58,7 @@ using Handler = int (*)(char* fname, void* ctx);
 
 struct Registration {
     const FunctionRow* row;
-    Handler handler;  // null while the function is not built
+    Handler handler;
 };
 
 constexpr std::size_t kFunctionCount = 19;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hostlink/host_link.h"
@@ -16,6 +17,7 @@ struct ScratchText {
     std::vector<char> bytes;
     const char* data() const { return bytes.data(); }
     std::size_t length() const { return bytes.empty() ? 0 : bytes.size() - 1; }
+    std::string_view view() const { return {bytes.data(), length()}; }
 };
 
 struct ModuleState {
@@ -26,6 +28,10 @@ struct ModuleState {
     std::vector<const char*> textPointerList;
     std::vector<std::string> phaseNames;
     std::int32_t compoundCount = 0;
+    // setReport's lines: their lengths, one buffer each, and the buffers' starts.
+    std::vector<int> reportLineLengths;
+    std::vector<std::vector<char>> reportLineBuffers;
+    std::vector<char*> reportLinePointers;
 };
 
 ModuleState& state();

@@ -1,71 +1,83 @@
 #include "gateway/readers.h"
 
 #include <cmath>
-#include <numeric>
-
-#include "hostlink/messages.h"
 
 namespace vantorel::gateway {
-namespace {
+namespace step {
 
-bool addressOf(Frame& frame, int position, int*& address) {
-    SciErr error = getVarAddressFromPosition(frame.ctx(), position, &address);
-    if (error.iErr) {
-        frame.apiError(error);
-        return false;
-    }
-    return true;
+bool address(Frame& frame, int position, int*& address) {
+    return apiOk(frame, getVarAddressFromPosition(frame.ctx(), position, &address));
 }
 
-// A SciErr that is not an error passes; an error is printed.
 bool apiOk(Frame& frame, SciErr error) {
     if (!error.iErr) return true;
     frame.apiError(error);
     return false;
 }
 
-// The element of an integer matrix of one precision, converted to int32 as
-// the precision's table says: narrower types are extended by their
-// signedness, wider ones keep their low 32 bits.
+bool scalar(Frame& frame, int position, int rows, int cols, const char* message) {
+    if (rows == 1 && cols == 1) return true;
+    frame.fail(message, position);
+    return false;
+}
+
+bool singleStringShape(Frame& frame, int position, int* address) {
+    int rows = 0, cols = 0;
+    if (!apiOk(frame, getMatrixOfString(frame.ctx(), address, &rows, &cols, nullptr, nullptr))) return false;
+    return scalar(frame, position, rows, cols, msg::kSingleStringExpected);
+}
+
+bool stringText(Frame& frame, int* address, ScratchText& into) {
+    int rows = 0, cols = 0, length = 0;
+    if (!apiOk(frame, getMatrixOfString(frame.ctx(), address, &rows, &cols, &length, nullptr))) return false;
+    into.bytes.resize(static_cast<std::size_t>(length) + 1);
+    into.bytes.back() = '\0';
+    if (length == 0) return true;  // the NUL alone
+    char* text = into.bytes.data();
+    return apiOk(frame, getMatrixOfString(frame.ctx(), address, &rows, &cols, &length, &text));
+}
+
+namespace {
+
+// The element of an integer matrix of one precision, converted to int32:
+// narrower types are extended by their signedness, wider ones keep their
+// low 32 bits.
 template <typename T, typename Reader>
-bool readIntegerElement(Frame& frame, int position, int* address, Reader reader, std::int32_t& value) {
+bool integerElement(Frame& frame, int position, int* address, Reader reader, std::int32_t& value) {
     int rows = 0, cols = 0;
     T* data = nullptr;
     if (!apiOk(frame, reader(frame.ctx(), address, &rows, &cols, &data))) return false;
-    if (rows != 1 || cols != 1) {
-        frame.fail(msg::kScalarExpected, position);
-        return false;
-    }
+    if (!scalar(frame, position, rows, cols)) return false;
     value = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(*data)));
     return true;
 }
 
-bool readAnyInteger(Frame& frame, int position, int* address, std::int32_t& value) {
+}  // namespace
+
+bool integerScalar(Frame& frame, int position, int* address, std::int32_t& value) {
     int precision = 0;
     if (!apiOk(frame, getMatrixOfIntegerPrecision(frame.ctx(), address, &precision))) return false;
     switch (precision) {
-    case SCI_INT8: return readIntegerElement<char>(frame, position, address, getMatrixOfInteger8, value);
-    case SCI_INT16: return readIntegerElement<short>(frame, position, address, getMatrixOfInteger16, value);
-    case SCI_INT32: return readIntegerElement<int>(frame, position, address, getMatrixOfInteger32, value);
-    case SCI_INT64: return readIntegerElement<long long>(frame, position, address, getMatrixOfInteger64, value);
+    case SCI_INT8: return integerElement<char>(frame, position, address, getMatrixOfInteger8, value);
+    case SCI_INT16: return integerElement<short>(frame, position, address, getMatrixOfInteger16, value);
+    case SCI_INT32: return integerElement<int>(frame, position, address, getMatrixOfInteger32, value);
+    case SCI_INT64: return integerElement<long long>(frame, position, address, getMatrixOfInteger64, value);
     case SCI_UINT8:
-        return readIntegerElement<unsigned char>(frame, position, address, getMatrixOfUnsignedInteger8, value);
+        return integerElement<unsigned char>(frame, position, address, getMatrixOfUnsignedInteger8, value);
     case SCI_UINT16:
-        return readIntegerElement<unsigned short>(frame, position, address, getMatrixOfUnsignedInteger16, value);
+        return integerElement<unsigned short>(frame, position, address, getMatrixOfUnsignedInteger16, value);
     case SCI_UINT32:
-        return readIntegerElement<unsigned int>(frame, position, address, getMatrixOfUnsignedInteger32, value);
+        return integerElement<unsigned int>(frame, position, address, getMatrixOfUnsignedInteger32, value);
     case SCI_UINT64:
-        return readIntegerElement<unsigned long long>(frame, position, address, getMatrixOfUnsignedInteger64,
-                                                      value);
+        return integerElement<unsigned long long>(frame, position, address, getMatrixOfUnsignedInteger64, value);
     default:
         frame.fail(msg::kUnknownPrecision, position);
         return false;
     }
 }
 
-// A real double matrix's data after the type and complex checks.
-const double* readRealMatrix(Frame& frame, int position, int* address, const char* complexMessage, int& rows,
-                             int& cols) {
+const double* realMatrix(Frame& frame, int position, int* address, const char* complexMessage, int& rows,
+                         int& cols) {
     int type = 0;
     if (!apiOk(frame, getVarType(frame.ctx(), address, &type))) return nullptr;
     if (type != sci_matrix) {
@@ -81,61 +93,39 @@ const double* readRealMatrix(Frame& frame, int position, int* address, const cha
     return data;
 }
 
-}  // namespace
+}  // namespace step
 
 bool readStringArg(Frame& frame, int position, ScratchText& into) {
     int* address = nullptr;
-    if (!addressOf(frame, position, address)) return false;
+    if (!step::address(frame, position, address)) return false;
     if (!isStringType(frame.ctx(), address)) {
         frame.fail(msg::kStringExpected, position);
         return false;
     }
-    int rows = 0, cols = 0;
-    if (!apiOk(frame, getMatrixOfString(frame.ctx(), address, &rows, &cols, nullptr, nullptr))) return false;
-    if (rows != 1 || cols != 1) {
-        frame.fail(msg::kSingleStringExpected, position);
-        return false;
-    }
-    int length = 0;
-    if (!apiOk(frame, getMatrixOfString(frame.ctx(), address, &rows, &cols, &length, nullptr))) return false;
-    into.bytes.resize(static_cast<std::size_t>(length) + 1);
-    into.bytes.back() = '\0';
-    if (length != 0) {
-        char* text = into.bytes.data();
-        if (!apiOk(frame, getMatrixOfString(frame.ctx(), address, &rows, &cols, &length, &text))) return false;
-    }
-    return true;
+    return step::singleStringShape(frame, position, address) && step::stringText(frame, address, into);
 }
 
 bool readRealScalarArg(Frame& frame, int position, double& value) {
     int* address = nullptr;
-    if (!addressOf(frame, position, address)) return false;
+    if (!step::address(frame, position, address)) return false;
     int rows = 0, cols = 0;
-    const double* data = readRealMatrix(frame, position, address, msg::kComplexNotReal, rows, cols);
-    if (data == nullptr) return false;
-    if (rows != 1 || cols != 1) {
-        frame.fail(msg::kScalarExpected, position);
-        return false;
-    }
+    const double* data = step::realMatrix(frame, position, address, msg::kComplexNotReal, rows, cols);
+    if (data == nullptr || !step::scalar(frame, position, rows, cols)) return false;
     value = *data;
     return true;
 }
 
 bool readIntegerArg(Frame& frame, int position, std::int32_t& value) {
     int* address = nullptr;
-    if (!addressOf(frame, position, address)) return false;
-    if (isIntegerType(frame.ctx(), address)) return readAnyInteger(frame, position, address, value);
+    if (!step::address(frame, position, address)) return false;
+    if (isIntegerType(frame.ctx(), address)) return step::integerScalar(frame, position, address, value);
     if (!isDoubleType(frame.ctx(), address)) {
         frame.fail(msg::kIntegerExpected, position);
         return false;
     }
     int rows = 0, cols = 0;
-    const double* data = readRealMatrix(frame, position, address, msg::kComplexNotInteger, rows, cols);
-    if (data == nullptr) return false;
-    if (rows != 1 || cols != 1) {
-        frame.fail(msg::kScalarExpected, position);
-        return false;
-    }
+    const double* data = step::realMatrix(frame, position, address, msg::kComplexNotInteger, rows, cols);
+    if (data == nullptr || !step::scalar(frame, position, rows, cols)) return false;
     const double rounded = std::floor(*data + 0.5);
     if (std::isnan(rounded)) {
         frame.fail(msg::kNotAnInteger, position);
@@ -159,10 +149,10 @@ const double* readCompositionArg(Frame& frame, int position, CompositionMessage 
         return nullptr;
     };
     int* address = nullptr;
-    if (!addressOf(frame, position, address)) return nullptr;
+    if (!step::address(frame, position, address)) return nullptr;
     if (isEmptyMatrix(frame.ctx(), address)) return sizeFailure();
     int rows = 0, cols = 0;
-    const double* data = readRealMatrix(frame, position, address, msg::kComplexNotReal, rows, cols);
+    const double* data = step::realMatrix(frame, position, address, msg::kComplexNotReal, rows, cols);
     if (data == nullptr) return nullptr;
     if (!((rows == 1 && cols == count) || (cols == 1 && rows == count))) return sizeFailure();
     return data;
@@ -170,7 +160,7 @@ const double* readCompositionArg(Frame& frame, int position, CompositionMessage 
 
 bool readStringVectorArg(Frame& frame, int position, std::vector<std::string>& texts) {
     int* address = nullptr;
-    if (!addressOf(frame, position, address)) return false;
+    if (!step::address(frame, position, address)) return false;
     if (isEmptyMatrix(frame.ctx(), address)) {
         texts.clear();
         return true;
@@ -180,14 +170,15 @@ bool readStringVectorArg(Frame& frame, int position, std::vector<std::string>& t
         return false;
     }
     int rows = 0, cols = 0;
-    if (!apiOk(frame, getMatrixOfString(frame.ctx(), address, &rows, &cols, nullptr, nullptr))) return false;
+    if (!step::apiOk(frame, getMatrixOfString(frame.ctx(), address, &rows, &cols, nullptr, nullptr))) return false;
     if (rows != 1 && cols != 1) {
         frame.fail(msg::kStringVectorExpected, position);
         return false;
     }
     const auto count = static_cast<std::size_t>(rows > cols ? rows : cols);
     std::vector<int> lengths(count);
-    if (!apiOk(frame, getMatrixOfString(frame.ctx(), address, &rows, &cols, lengths.data(), nullptr))) return false;
+    if (!step::apiOk(frame, getMatrixOfString(frame.ctx(), address, &rows, &cols, lengths.data(), nullptr)))
+        return false;
     texts.resize(count);
 
     std::size_t total = count;
@@ -196,7 +187,7 @@ bool readStringVectorArg(Frame& frame, int position, std::vector<std::string>& t
     std::vector<char*> pointers(count);
     for (std::size_t i = 0, at = 0; i < count; at += static_cast<std::size_t>(lengths[i]) + 1, ++i)
         pointers[i] = buffer.data() + at;
-    if (!apiOk(frame, getMatrixOfString(frame.ctx(), address, &rows, &cols, lengths.data(), pointers.data())))
+    if (!step::apiOk(frame, getMatrixOfString(frame.ctx(), address, &rows, &cols, lengths.data(), pointers.data())))
         return false;
     for (std::size_t i = 0; i < count; ++i) texts[i].assign(pointers[i]);
     return true;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gateway/frame.h"
-#include "hostlink/messages.h"
+#include "gateway/messages.h"
 
 namespace vantorel::gateway {
 
@@ -43,5 +43,25 @@ const double* readCompositionArg(Frame& frame, int position, CompositionMessage 
 // A row or column of strings, a single string, or the empty matrix (an empty
 // list), replacing the whole content of texts.
 bool readStringVectorArg(Frame& frame, int position, std::vector<std::string>& texts);
+
+// The steps the readers are made of, for handlers whose argument has a
+// reader of its own (setParameter's value, setReport's lines). Each reports
+// its failure; position goes into the messages.
+namespace step {
+bool address(Frame& frame, int position, int*& address);
+// A SciErr that is not an error passes; an error is printed.
+bool apiOk(Frame& frame, SciErr error);
+// rows x cols is 1 x 1, else the message with the position.
+bool scalar(Frame& frame, int position, int rows, int cols, const char* message = msg::kScalarExpected);
+// A string matrix known to be one: its dimensions, then 1x1 or the message.
+bool singleStringShape(Frame& frame, int position, int* address);
+// The text of a 1x1 string matrix into a scratch buffer.
+bool stringText(Frame& frame, int* address, ScratchText& into);
+// An integer matrix of any of the eight precisions, 1x1, converted to int32.
+bool integerScalar(Frame& frame, int position, int* address, std::int32_t& value);
+// A double matrix of type code 1 that is not complex: its data.
+const double* realMatrix(Frame& frame, int position, int* address, const char* complexMessage, int& rows,
+                         int& cols);
+}  // namespace step
 
 }  // namespace vantorel::gateway

@@ -3,6 +3,7 @@
 // sets that error, which then blocks every other function.
 #include "gateway/frame.h"
 #include "gateway/handlers.h"
+#include "gateway/messages.h"
 #include "gateway/readers.h"
 #include "hostlink/messages.h"
 
@@ -24,9 +25,16 @@ int sciVantorelInit(char* fname, void* ctx) {
         s.link.setInitError(msg::kInitFailed);
         return 0;
     }
+    // The labels are read aside: running out of memory while they are read
+    // leaves the whole context as it was.
+    std::vector<std::string> phases;
+    const bool phasesRead = readStringVectorArg(frame, 2, phases);
     s.compoundCount = count;
-
-    if (!readStringVectorArg(frame, 2, s.phaseNames)) s.link.setInitError(msg::kInitFailed);
+    if (!phasesRead) {
+        s.link.setInitError(msg::kInitFailed);
+        return 0;
+    }
+    s.phaseNames.swap(phases);
     return 0;
 }
 

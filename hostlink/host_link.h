@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "hostlink/block_io.h"
+#include "protocol/block_io.h"
 #include "hostlink/platform/platform.h"
 
 namespace vantorel {
@@ -49,6 +49,8 @@ public:
     CallOutcome call(ReplyReader& cursor);
 
     bool replyOwed() const { return replyOwed_; }
+    // The report file goes the way the platform names it.
+    void deleteReportFile() { platform_->deleteReportFile(); }
     platform::View view() const { return view_; }
 
     // Swaps the platform; only for tests that attach more than once.

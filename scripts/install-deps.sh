@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake make g++ pkg-config python3 zip
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   scilab-cli scilab-include
   g++-mingw-w64-x86-64 g++-mingw-w64-i686
   wine64 wine32:i386

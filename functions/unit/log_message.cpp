@@ -22,7 +22,7 @@ int sciLogMessage(char* fname, void* ctx) {
     if (request == nullptr) return 0;
     // Request: the message text.
     if (message.length() <= kLongestWholeMessage) {
-        request->text(message.data(), message.length());
+        request->text(message.view());
     } else {
         request->raw(message.data(), kKeptOfCutMessage).text(kCutMark, sizeof kCutMark - 1);
     }

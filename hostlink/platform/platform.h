@@ -22,6 +22,10 @@ struct View {
 };
 
 enum class WaitResult { Signalled, TimedOut, Failed };
+
+// The report file that setReport writes in the current directory for the
+// host to read during the call.
+inline constexpr char kReportFileName[] = "Report.txt";
 enum class TimeoutAnswer { Retry, Cancel };
 
 class Platform {
@@ -42,6 +46,9 @@ public:
 
     // The modal time-out question; anything but an explicit Retry is Cancel.
     virtual TimeoutAnswer askRetryOrCancel(const char* text, const char* caption) = 0;
+
+    // Deletes the report file; a failure is not looked at.
+    virtual void deleteReportFile() = 0;
 };
 
 // The build's own implementation (POSIX or Win32).

@@ -9,7 +9,7 @@
 #include <cerrno>
 
 #include "hostlink/platform/platform.h"
-#include "hostlink/platform/posix_semaphore_wait.h"
+#include "protocol/semaphore_wait.h"
 #include "hostlink/platform/terminal_prompt.h"
 
 namespace vantorel::platform {
@@ -61,6 +61,9 @@ public:
     TimeoutAnswer askRetryOrCancel(const char* text, const char* caption) override {
         return askOnTerminal("/dev/tty", text, caption);
     }
+
+    // POSIX names are case-sensitive: the file deleted is the one written.
+    void deleteReportFile() override { unlink(kReportFileName); }
 };
 
 }  // namespace

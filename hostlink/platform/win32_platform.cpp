@@ -61,6 +61,9 @@ public:
         return MessageBoxA(nullptr, text, caption, kRetryCancelError) == IDRETRY ? TimeoutAnswer::Retry
                                                                                 : TimeoutAnswer::Cancel;
     }
+
+    // The Windows file system ignores case: "report.txt" is the file written.
+    void deleteReportFile() override { DeleteFileA("report.txt"); }
 };
 
 }  // namespace

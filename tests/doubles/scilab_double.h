@@ -160,12 +160,14 @@ inline std::vector<std::string> calls() {
 struct FailableCall {
     std::string name;
     int occurrence;
+    int index;  // its place in calls()
 };
 inline std::vector<FailableCall> failableCalls() {
     std::vector<FailableCall> all;
     std::map<std::string, int> seen;
-    for (const std::string& call : calls())
-        if (scilabDoubleCanFail(call.c_str())) all.push_back({call, ++seen[call]});
+    const std::vector<std::string> made = calls();
+    for (std::size_t i = 0; i < made.size(); ++i)
+        if (scilabDoubleCanFail(made[i].c_str())) all.push_back({made[i], ++seen[made[i]], static_cast<int>(i)});
     return all;
 }
 

@@ -94,7 +94,8 @@ def run_scilab(directory, body, library=None, timeout=120):
         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
         text=True, timeout=timeout)
     lines = [line.rstrip("\n") for line in completed.stdout.splitlines()]
-    return [line for line in lines if line.strip()]
+    # Scilab's own start-up warning when several instances first start at once.
+    return [line for line in lines if line.strip() and not line.startswith("removedir: Warning:")]
 
 
 class ScilabTest(HostDirectoryTest):

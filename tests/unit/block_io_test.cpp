@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hostlink/block_io.h"
+#include "protocol/block_io.h"
 
 namespace vantorel {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "hostlink/block.h"
+#include "protocol/block.h"
 
 namespace vantorel {
 namespace {

@@ -6,13 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "hostlink/block.h"
+#include "protocol/block.h"
 #include "hostlink/platform/platform.h"
 
 namespace vantorel::testing {
@@ -101,6 +102,11 @@ public:
         const platform::TimeoutAnswer answer = answers.front();
         answers.pop_front();
         return answer;
+    }
+
+    void deleteReportFile() override {
+        log.push_back("deleteReportFile");
+        std::remove(platform::kReportFileName);
     }
 
     // How many logged calls start with prefix.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gateway_fixture.h"
+#include "api_sweep.h"
 
 namespace vantorel::testing {
 namespace {
@@ -195,31 +195,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ------------------------------------------------------- API errors, handlers
 
-struct SweepCase {
-    const char* name;
-    const wchar_t* function;
-    void (*push)();
-    std::vector<std::byte> reply;  // status 0 and this payload
-};
-
-class ApiErrors : public GatewayTest, public ::testing::WithParamInterface<SweepCase> {};
-
 // Each API call of a successful run fails in turn: printError shows it, it is
-// the only message, no output is assigned, and nothing is sent unless the
-// failure came after the request.
-TEST_P(ApiErrors, AreEachPrintedAndStopTheHandler) {
+// the only message, no output is assigned, and the request is sent exactly
+// when the failure comes after the run sent it.
+TEST_P(ApiSweep, EachFailureIsPrintedAndStopsTheHandler) {
     const SweepCase& c = GetParam();
+    int sentAtCall = -1;  // API calls made before the request was sent
     auto runOnce = [&](FakePlatform& host) {
         resetModuleState(host, dir, "H1");
         host.replyWith(0, c.reply);
+        auto answer = host.host;
+        host.host = [&, answer](std::vector<std::byte>& block) {
+            if (sentAtCall < 0) sentAtCall = scilabDoubleCallCount();
+            answer(block);
+        };
         c.push();
         run(c.function);
     };
     FakePlatform first;
     runOnce(first);
-    ASSERT_TRUE(messages().empty());
+    ASSERT_TRUE(messages().empty()) << ::testing::PrintToString(messages());
     const std::vector<sd::FailableCall> sweep = sd::failableCalls();
-    for (const auto& [call, n] : sweep) {
+    const int sendPoint = sentAtCall < 0 ? static_cast<int>(sd::calls().size()) : sentAtCall;
+    for (const auto& [call, n, index] : sweep) {
         nextCall();
         scilabDoubleFailCall(call.c_str(), n);
         FakePlatform host;
@@ -227,13 +225,13 @@ TEST_P(ApiErrors, AreEachPrintedAndStopTheHandler) {
         EXPECT_EQ(messages(), (std::vector<Message>{{SCILAB_DOUBLE_PRINT_ERROR, 999, call + ": injected failure"}}))
             << call << " #" << n;
         EXPECT_EQ(scilabDoubleAssignedCount(), 0) << call;
-        EXPECT_LE(host.count("setEvent"), 1);
+        EXPECT_EQ(host.count("setEvent"), index >= sendPoint ? 1 : 0) << call << " #" << n;
     }
     EXPECT_FALSE(sweep.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Handlers, ApiErrors,
+    UnitQueries, ApiSweep,
     ::testing::Values(SweepCase{"getNumberOfFeeds", L"getNumberOfFeeds", [] {}, int32Bytes(1)},
                       SweepCase{"getNumberOfProducts", L"getNumberOfProducts", [] {}, int32Bytes(1)},
                       SweepCase{"getUnitOperationName", L"getUnitOperationName", [] {}, textBytes("Flash")},
@@ -244,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     sd::pushStrings(1, 2, {"vapour", "liquid"});
                                 },
                                 {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sweepCaseName);
 
 }  // namespace
 }  // namespace vantorel::testing

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fake_platform.h"
+#include "gateway/function_table.h"
 #include "gateway/module_state.h"
 #include "gateway/scilab_api.h"
 #include "scilab_double.h"
@@ -36,9 +37,8 @@ protected:
         scilabDoubleReset();
         resetModuleState(platform, dir, "H1");
         ASSERT_EQ(gateway::state().link.initError(), "");
-        for (const wchar_t* name : {L"vantorelInit", L"logMessage", L"getUnitOperationName", L"getNumberOfFeeds",
-                                    L"getNumberOfProducts"}) {
-            std::wstring copy = name;
+        for (const gateway::Registration& entry : gateway::kFunctionTable) {
+            std::wstring copy = entry.row->name;
             VantorelFunctions(copy.data());
         }
         platform.log.clear();
@@ -57,6 +57,8 @@ protected:
 
     std::vector<Message> messages() const { return scilab_double::messages(); }
     int requestsSent() const { return platform.count("setEvent"); }
+    // The request sent last, as the host found it.
+    const std::vector<std::byte>& lastRequest() const { return platform.requests.back(); }
 
     TempDir dir;
     FakePlatform platform;

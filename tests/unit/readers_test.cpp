@@ -350,7 +350,7 @@ void expectEveryApiErrorPrinted(const char* what, const std::function<void()>& p
     push();
     ASSERT_TRUE(read());
     const std::vector<sd::FailableCall> sweep = sd::failableCalls();
-    for (const auto& [call, n] : sweep) {
+    for (const auto& [call, n, index] : sweep) {
         scilabDoubleReset();
         push();
         scilabDoubleFailCall(call.c_str(), n);

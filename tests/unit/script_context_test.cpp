@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "failing_allocator.h"
 #include "gateway_fixture.h"
 
 namespace vantorel::testing {
@@ -149,6 +150,54 @@ TEST_F(GatewayTest, VantorelInitWithOneArgumentLeavesEverythingAsItWas) {
     EXPECT_EQ(messages()[0].kind, SCILAB_DOUBLE_API_CHECK);
     EXPECT_EQ(gateway::state().compoundCount, 0);
     EXPECT_EQ(gateway::state().link.initError(), "");
+}
+
+}  // namespace
+}  // namespace vantorel::testing
+
+namespace vantorel::testing {
+namespace {
+
+// Running out of memory at any allocation of a vantorelInit leaves either
+// the old context (and the error empty) or the failure state; never a new
+// count with old labels.
+TEST_F(GatewayTest, OutOfMemoryLeavesTheOldContextOrTheFailureState) {
+    const std::vector<std::string> oldNames{"old"}, newNames{"vapour", "liquid", "a label longer than a short string"};
+    for (long nth = 1;; ++nth) {
+        resetModuleState(platform, dir, "H1");
+        gateway::state().compoundCount = 5;
+        gateway::state().phaseNames = oldNames;
+        nextCall();
+        sd::pushDouble(3);
+        sd::pushStrings(1, 3, newNames);
+        failAllocation(nth);
+        bool beforeTheHandler = false;  // the double's own work around the call
+        try {
+            run(L"vantorelInit");
+        } catch (const std::bad_alloc&) {
+            beforeTheHandler = true;
+        }
+        const bool failed = allocationFailed();
+        failAllocation(0);
+        const gateway::ModuleState& s = gateway::state();
+        if (beforeTheHandler) {
+            EXPECT_EQ(s.compoundCount, 5);
+            continue;
+        }
+        if (!failed) {
+            EXPECT_EQ(s.compoundCount, 3);
+            EXPECT_EQ(s.phaseNames, newNames);
+            EXPECT_GT(nth, 1);
+            break;
+        }
+        EXPECT_EQ(messages(), (std::vector<Message>{error999("vantorelInit: not enough memory\n")})) << nth;
+        if (s.link.initError().empty()) {
+            EXPECT_EQ(s.compoundCount, 5) << nth;
+            EXPECT_EQ(s.phaseNames, oldNames) << nth;
+        } else {
+            EXPECT_EQ(s.link.initError(), "Failed to initialize script DLL") << nth;
+        }
+    }
 }
 
 }  // namespace

@@ -8,8 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
-#include "hostlink/block.h"
+#include "protocol/block.h"
 
 namespace vantorel {
 
@@ -25,6 +26,7 @@ public:
     RequestWriter& float64s(const double* values, std::size_t count);
     // The bytes of a text followed by one NUL.
     RequestWriter& text(const char* bytes, std::size_t length);
+    RequestWriter& text(std::string_view bytes) { return text(bytes.data(), bytes.size()); }
     RequestWriter& raw(const void* bytes, std::size_t length);
 
     bool ok() const { return ok_; }
@@ -56,6 +58,10 @@ public:
 
     bool ok() const { return ok_; }
     std::size_t offset() const { return offset_; }
+    // Bytes between the cursor and the end of the block; 0 once failed.
+    std::size_t remaining() const { return ok_ ? size_ - offset_ : 0; }
+    // Moves past count int32 values and returns their start, or null.
+    const std::byte* int32s(std::uint64_t count);
 
 private:
     const std::byte* take(std::uint64_t count);

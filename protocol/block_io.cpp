@@ -1,4 +1,4 @@
-#include "hostlink/block_io.h"
+#include "protocol/block_io.h"
 
 #include <cstring>
 
@@ -81,6 +81,14 @@ const std::byte* ReplyReader::float64s(std::uint64_t count) {
         return nullptr;
     }
     return take(count * kFloat64Size);
+}
+
+const std::byte* ReplyReader::int32s(std::uint64_t count) {
+    if (ok_ && count > (size_ - offset_) / kInt32Size) {
+        ok_ = false;
+        return nullptr;
+    }
+    return take(count * kInt32Size);
 }
 
 const char* ReplyReader::text() {

@@ -1,0 +1,35 @@
+// setProduct: one product stream's state back to the host. Both
+// specification values travel before both names.
+#include "gateway/frame.h"
+#include "gateway/handlers.h"
+#include "gateway/readers.h"
+
+namespace vantorel::gateway {
+
+int sciSetProduct(char* fname, void* ctx) {
+    Frame frame(fname, ctx, fn::setProduct);
+    if (!frame.enter()) return 0;
+    ModuleState& s = state();
+    std::int32_t productIndex = 0;
+    double productValue = 0, specValue1 = 0, specValue2 = 0;
+    ScratchText &specName1 = s.scratchText2, &specName2 = s.scratchText3;
+    if (!readIntegerArg(frame, 1, productIndex) || !readRealScalarArg(frame, 2, productValue)) return 0;
+    const double* composition = readCompositionArg(frame, 3, kCompositionArg3);
+    if (composition == nullptr || !readStringArg(frame, 4, specName1) || !readRealScalarArg(frame, 5, specValue1) ||
+        !readStringArg(frame, 6, specName2) || !readRealScalarArg(frame, 7, specValue2))
+        return 0;
+
+    RequestWriter* request = frame.startRequest();
+    if (request == nullptr) return 0;
+    request->int32(productIndex)
+        .float64(productValue)
+        .float64s(composition, std::size_t(s.compoundCount))
+        .float64(specValue1)
+        .float64(specValue2)
+        .text(specName1.view())
+        .text(specName2.view());
+    frame.send();  // no reply payload; a failure is already reported
+    return 0;
+}
+
+}  // namespace vantorel::gateway

@@ -1,0 +1,85 @@
+// Mixture properties of one phase, and of two phases together.
+#include "gateway/frame.h"
+#include "gateway/handlers.h"
+#include "gateway/messages.h"
+#include "gateway/property_shape.h"
+#include "gateway/readers.h"
+
+namespace vantorel::gateway {
+
+int sciGetSinglePhaseProperty(char* fname, void* ctx) {
+    Frame frame(fname, ctx, fn::getSinglePhaseProperty);
+    if (!frame.enter()) return 0;
+    ModuleState& s = state();
+    ScratchText &propertyName = s.scratchText1, &phaseLabel = s.scratchText2;
+    double stateValue1 = 0, stateValue2 = 0;
+    if (!readStringArg(frame, 1, propertyName) || !readStringArg(frame, 2, phaseLabel) ||
+        !readRealScalarArg(frame, 3, stateValue1) || !readRealScalarArg(frame, 4, stateValue2))
+        return 0;
+    const double* moleFractions = readCompositionArg(frame, 5, kMoleFractions);
+    if (moleFractions == nullptr) return 0;
+
+    RequestWriter* request = frame.startRequest();
+    if (request == nullptr) return 0;
+    request->float64(stateValue1)
+        .float64(stateValue2)
+        .float64s(moleFractions, std::size_t(s.compoundCount))
+        .text(propertyName.view())
+        .text(phaseLabel.view());
+    ReplyReader* reply = frame.send();
+    if (reply == nullptr) return 0;
+    // Reply: valueShape, then the values in the shape it gives.
+    const ResultShape shape = propertyShape(reply->int32(), s.compoundCount);
+    frame.outputDoubles(1, *reply, shape.rows, shape.cols);
+    return 0;
+}
+
+int sciGetTwoPhaseProperty(char* fname, void* ctx) {
+    Frame frame(fname, ctx, fn::getTwoPhaseProperty);
+    if (!frame.enter()) return 0;
+    ModuleState& s = state();
+    ScratchText &propertyName = s.scratchText1, &phaseLabel1 = s.scratchText2, &phaseLabel2 = s.scratchText3;
+    double stateValue1 = 0, stateValue2 = 0;
+    if (!readStringArg(frame, 1, propertyName) || !readStringArg(frame, 2, phaseLabel1) ||
+        !readStringArg(frame, 3, phaseLabel2) || !readRealScalarArg(frame, 4, stateValue1) ||
+        !readRealScalarArg(frame, 5, stateValue2))
+        return 0;
+    const double* moleFractions1 = readCompositionArg(frame, 6, kMoleFractions1);
+    if (moleFractions1 == nullptr) return 0;
+    const double* moleFractions2 = readCompositionArg(frame, 7, kMoleFractions2);
+    if (moleFractions2 == nullptr) return 0;
+
+    RequestWriter* request = frame.startRequest();
+    if (request == nullptr) return 0;
+    const auto n = std::size_t(s.compoundCount);
+    request->float64(stateValue1)
+        .float64(stateValue2)
+        .float64s(moleFractions1, n)
+        .float64s(moleFractions2, n)
+        .text(propertyName.view())
+        .text(phaseLabel1.view())
+        .text(phaseLabel2.view());
+    ReplyReader* reply = frame.send();
+    if (reply == nullptr) return 0;
+
+    // Reply: valueShape, then one or two results of the shape it gives; the
+    // script must have asked for that many.
+    const std::int32_t valueShape = reply->int32();
+    if (!reply->ok()) {
+        frame.replyOutsideBlock();
+        return 0;
+    }
+    const std::optional<TwoPhaseShape> shape = twoPhaseShape(valueShape, s.compoundCount);
+    if (!shape) {
+        frame.fail(msg::kInternalError);
+        return 0;
+    }
+    if (!frame.checkOutputs(shape->results, shape->results)) return 0;
+    // An API error on the first result does not stop the second; a reply
+    // that runs past the block does.
+    frame.outputDoubles(1, *reply, shape->each.rows, shape->each.cols);
+    if (shape->results == 2 && reply->ok()) frame.outputDoubles(2, *reply, shape->each.rows, shape->each.cols);
+    return 0;
+}
+
+}  // namespace vantorel::gateway

@@ -1,0 +1,104 @@
+// getParameter and setParameter: the unit operation's named values, each
+// behind a valueKind tag (0 real, 1 integer, 2 boolean, 3 text).
+#include "gateway/frame.h"
+#include "gateway/handlers.h"
+#include "gateway/messages.h"
+#include "gateway/readers.h"
+
+namespace vantorel::gateway {
+namespace {
+
+enum ValueKind : std::int32_t { kReal = 0, kInteger = 1, kBoolean = 2, kText = 3 };
+
+// setParameter's argument 2, typed by the first test that holds: integer,
+// double, string, boolean.
+struct ParameterValue {
+    ValueKind kind = kReal;
+    std::int32_t integer = 0;  // integer and boolean
+    double real = 0;
+};
+
+bool readParameterValue(Frame& frame, ParameterValue& value, ScratchText& text) {
+    constexpr int kPosition = 2;
+    void* ctx = frame.ctx();
+    int* address = nullptr;
+    if (!step::address(frame, kPosition, address)) return false;
+    int rows = 0, cols = 0;
+    if (isIntegerType(ctx, address)) {
+        value.kind = kInteger;
+        return step::integerScalar(frame, kPosition, address, value.integer);
+    }
+    if (isDoubleType(ctx, address)) {
+        value.kind = kReal;
+        const double* data = step::realMatrix(frame, kPosition, address, msg::kComplexNotInteger, rows, cols);
+        if (data == nullptr || !step::scalar(frame, kPosition, rows, cols)) return false;
+        value.real = *data;  // a whole number stays real
+        return true;
+    }
+    if (isStringType(ctx, address)) {
+        value.kind = kText;
+        return step::singleStringShape(frame, kPosition, address) && step::stringText(frame, address, text);
+    }
+    if (isBooleanType(ctx, address)) {
+        value.kind = kBoolean;
+        int* data = nullptr;
+        if (!step::apiOk(frame, getMatrixOfBoolean(ctx, address, &rows, &cols, &data))) return false;
+        if (!step::scalar(frame, kPosition, rows, cols, msg::kBooleanScalarExpected)) return false;
+        value.integer = *data;
+        return true;
+    }
+    frame.fail(msg::kParameterValueExpected);
+    return false;
+}
+
+}  // namespace
+
+int sciGetParameter(char* fname, void* ctx) {
+    Frame frame(fname, ctx, fn::getParameter);
+    if (!frame.enter()) return 0;
+    ScratchText& name = state().scratchText1;
+    if (!readStringArg(frame, 1, name)) return 0;
+
+    RequestWriter* request = frame.startRequest();
+    if (request == nullptr) return 0;
+    request->text(name.view());
+    ReplyReader* reply = frame.send();
+    if (reply == nullptr) return 0;
+    // Reply: valueKind, then the value it names.
+    switch (reply->int32()) {
+    case kReal: frame.outputDoubles(1, *reply, 1, 1); break;
+    case kInteger: frame.outputInt32(1, *reply); break;
+    case kBoolean: frame.outputBoolean(1, *reply); break;
+    case kText: frame.outputTexts(1, *reply, 1, 1); break;
+    default:
+        if (reply->ok())
+            frame.fail(msg::kInternalError);
+        else
+            frame.replyOutsideBlock();
+    }
+    return 0;
+}
+
+int sciSetParameter(char* fname, void* ctx) {
+    Frame frame(fname, ctx, fn::setParameter);
+    if (!frame.enter()) return 0;
+    ModuleState& s = state();
+    ScratchText &name = s.scratchText1, &text = s.scratchText2;
+    ParameterValue value;
+    if (!readStringArg(frame, 1, name) || !readParameterValue(frame, value, text)) return 0;
+
+    RequestWriter* request = frame.startRequest();
+    if (request == nullptr) return 0;
+    // The tag follows the name's NUL directly.
+    request->text(name.view()).int32(value.kind);
+    switch (value.kind) {
+    case kReal: request->float64(value.real); break;
+    case kInteger:
+    case kBoolean: request->int32(value.integer); break;
+    case kText: request->text(text.view()); break;
+    }
+    frame.send();  // no reply payload; a failure is already reported
+    return 0;
+}
+
+}  // namespace vantorel::gateway

@@ -1,0 +1,85 @@
+// setReport: the report's lines go to the host through the report file,
+// written before the request and deleted once the call is over, whatever
+// its outcome.
+#include <cstdio>
+
+#include "gateway/frame.h"
+#include "gateway/handlers.h"
+#include "gateway/messages.h"
+#include "gateway/readers.h"
+#include "hostlink/platform/platform.h"
+
+namespace vantorel::gateway {
+namespace {
+
+// Argument 2 into the line containers: a string row or column (one string
+// is one line). The containers are resized to the line count, so surplus
+// buffers of a longer earlier report are released.
+bool readReportLines(Frame& frame, ModuleState& s) {
+    constexpr int kPosition = 2;
+    int* address = nullptr;
+    if (!step::address(frame, kPosition, address)) return false;
+    if (!isStringType(frame.ctx(), address)) {
+        frame.fail(msg::kStringVectorExpected, kPosition);
+        return false;
+    }
+    int rows = 0, cols = 0;
+    if (!step::apiOk(frame, getMatrixOfString(frame.ctx(), address, &rows, &cols, nullptr, nullptr))) return false;
+    if (rows != 1 && cols != 1) {
+        frame.fail(msg::kReportVectorExpected);
+        return false;
+    }
+    const auto count = std::size_t(rows) * std::size_t(cols);
+    s.reportLineLengths.resize(count);
+    s.reportLineBuffers.resize(count);
+    s.reportLinePointers.resize(count);
+    if (!step::apiOk(frame, getMatrixOfString(frame.ctx(), address, &rows, &cols, s.reportLineLengths.data(), nullptr)))
+        return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::vector<char>& buffer = s.reportLineBuffers[i];
+        buffer.resize(std::size_t(s.reportLineLengths[i]) + 1);
+        buffer.back() = '\0';
+        s.reportLinePointers[i] = buffer.data();
+    }
+    return step::apiOk(frame, getMatrixOfString(frame.ctx(), address, &rows, &cols, s.reportLineLengths.data(),
+                                                s.reportLinePointers.data()));
+}
+
+// Binary, so that every line ends in CR LF and nothing is translated.
+bool writeReportFile(const ModuleState& s) {
+    std::FILE* file = std::fopen(platform::kReportFileName, "wb");
+    if (file == nullptr) return false;
+    for (std::size_t i = 0; i < s.reportLinePointers.size(); ++i) {
+        std::fwrite(s.reportLinePointers[i], 1, std::size_t(s.reportLineLengths[i]), file);
+        std::fputs("\r\n", file);
+    }
+    std::fclose(file);
+    return true;
+}
+
+// Deletes the report file when the call is over, on every way out.
+struct ReportFileDeletion {
+    ~ReportFileDeletion() { state().link.deleteReportFile(); }
+};
+
+}  // namespace
+
+int sciSetReport(char* fname, void* ctx) {
+    Frame frame(fname, ctx, fn::setReport);
+    if (!frame.enter()) return 0;
+    ModuleState& s = state();
+    ScratchText& title = s.scratchText1;
+    if (!readStringArg(frame, 1, title) || !readReportLines(frame, s)) return 0;
+    if (!writeReportFile(s)) {
+        frame.fail(msg::kReportFileNotOpened);
+        return 0;
+    }
+    const ReportFileDeletion deletion;
+    RequestWriter* request = frame.startRequest();
+    if (request == nullptr) return 0;
+    request->text(title.view());
+    frame.send();  // no reply payload; a failure is already reported
+    return 0;
+}
+
+}  // namespace vantorel::gateway
