@@ -3,14 +3,18 @@
 JOBS ?= $(shell nproc)
 WINDOWS_PRESETS := win64 win32
 
-.PHONY: all deps build build-windows demo test package clean
+.PHONY: all deps deps-linux build build-windows demo test package clean
 
 all: build
 
-deps:
-	@scripts/install-deps.sh
+# The Linux build and the demo need less than the Windows cross build and Wine.
+deps-linux:
+	@scripts/install-deps.sh linux
 
-build: deps
+deps:
+	@scripts/install-deps.sh all
+
+build: deps-linux
 	cmake --preset linux
 	cmake --build build/linux -j$(JOBS)
 

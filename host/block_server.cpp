@@ -6,8 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "host/request_layout.h"
-#include "hostlink/block.h"
+#include "protocol/block.h"
 
 namespace vantorel::host {
 namespace {
@@ -93,14 +92,15 @@ bool BlockServer::serve(Responder& responder, const RequestObserver& observe, st
             return false;
         }
 
-        const std::optional<std::size_t> length = requestLength(block, config_.compoundCount);
-        if (!length)
+        const DecodedRequest decoded = decodeRequest(block, config_.compoundCount);
+        if (!decoded.complete)
             std::fprintf(stderr, "vantorel-host: request %d runs past the end of the block; kept whole block\n",
-                         static_cast<int>(loadInt32(block.data())));
-        request.assign(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(length.value_or(block.size())));
-        if (observe) observe(request);
+                         static_cast<int>(decoded.code));
+        const std::size_t kept = decoded.complete ? decoded.length : block.size();
+        request.assign(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(kept));
+        if (observe) observe(request, decoded);
 
-        const ReplyPlan plan = responder.respond(request, block);
+        const ReplyPlan plan = responder.respond(request, decoded, block);
         if (!plan.answer) continue;
         if (plan.delay.count() > 0 && !sleepUnlessStopped(plan.delay)) break;
         for (int i = 0; i < plan.signals; ++i) {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "host/host_platform.h"
+#include "host/request_decoder.h"
 
 namespace vantorel::host {
 
@@ -31,13 +32,15 @@ struct ReplyPlan {
 class Responder {
 public:
     virtual ~Responder() = default;
-    // request: a copy of the request's bytes; block: the whole block, which
-    // still holds the request and receives the reply from offset 0.
-    virtual ReplyPlan respond(std::span<const std::byte> request, std::span<std::byte> block) = 0;
+    // request: a copy of the request's bytes (the whole block when it is
+    // incomplete); decoded: its fields; block: the whole block, which still
+    // holds the request and receives the reply from offset 0.
+    virtual ReplyPlan respond(std::span<const std::byte> request, const DecodedRequest& decoded,
+                              std::span<std::byte> block) = 0;
 };
 
-// Called with each request's bytes before its reply is written.
-using RequestObserver = std::function<void(std::span<const std::byte>)>;
+// Called with each request, as the Responder gets it, before its reply is written.
+using RequestObserver = std::function<void(std::span<const std::byte> request, const DecodedRequest& decoded)>;
 
 // Candidate names for the objects, one per call.
 using NameSource = std::function<std::string()>;
@@ -47,7 +50,7 @@ NameSource defaultNameSource();
 struct BlockServerConfig {
     std::filesystem::path directory;   // where the ID file goes
     std::size_t blockSize = 65536;
-    std::size_t compoundCount = 0;     // the script context's, for request lengths
+    std::size_t compoundCount = 0;     // the script context's, for per-compound arrays
     NameSource nextName{};             // empty: defaultNameSource()
 };
 

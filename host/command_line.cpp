@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "hostlink/block.h"
+#include "protocol/block.h"
 
 namespace vantorel::host {
 namespace {
@@ -42,6 +42,8 @@ std::optional<ServeOptions> parseServeOptions(std::span<const std::string_view> 
         } else if (option == "--record") {
             options.record = value;
             haveRecord = true;
+        } else if (option == "--keep-reports") {
+            options.keepReports = value;
         } else if (option == "--size") {
             if (!parseCount(value, std::numeric_limits<std::size_t>::max(), options.blockSize) ||
                 options.blockSize < kInt32Size) {

@@ -13,7 +13,10 @@ namespace vantorel::host {
 
 inline constexpr char kUsage[] =
     "usage: vantorel-host serve --dir DIR [--size BYTES] --replies FILE --record FILE\n"
-    "                           [--compounds N] [--stdin-stop]\n";
+    "                           [--compounds N] [--keep-reports DIR2] [--stdin-stop]\n"
+    "  --compounds N        compound count, for the per-compound arrays of requests\n"
+    "  --keep-reports DIR2  copies DIR/Report.txt to DIR2/report-N.txt while serving\n"
+    "                       the N-th setReport (DIR2/report-N.missing when absent)\n";
 
 struct ServeOptions {
     std::filesystem::path directory;
@@ -21,6 +24,7 @@ struct ServeOptions {
     std::filesystem::path replies;
     std::filesystem::path record;
     std::size_t compoundCount = 0;
+    std::optional<std::filesystem::path> keepReports;
     bool stopOnStdinEof = false;
 };
 

@@ -4,15 +4,19 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "host/command_line.h"
+#include "host/report_keeper.h"
 #include "host/request_record.h"
 #include "host/scripted_host.h"
+#include "protocol/block.h"
 
 namespace {
 
@@ -46,16 +50,29 @@ int serve(const ServeOptions& options) {
 
     std::string error;
     RecordFile record;
-    std::atomic<bool> recordFailureShown{false};
     if (!record.open(options.record, error)) return fail(kUsageError, error);
+    std::optional<ReportKeeper> reports;
+    if (options.keepReports) {
+        std::error_code ec;
+        std::filesystem::create_directories(*options.keepReports, ec);
+        if (ec) return fail(kUsageError, "cannot make the --keep-reports directory " + options.keepReports->string());
+        reports.emplace(options.directory, *options.keepReports);
+    }
 
+    // Shown once each, and the exit code says so; serving goes on.
+    std::atomic<bool> recordFailed{false}, reportFailed{false};
     ScriptedHost host({.server = {.directory = options.directory,
                                   .blockSize = options.blockSize,
                                   .compoundCount = options.compoundCount},
                        .replies = std::move(replies.replies),
-                       .onRequest = [&](std::span<const std::byte> request) {
-                           if (!record.append(request) && !recordFailureShown.exchange(true))
+                       .onRequest = [&](std::span<const std::byte> request, const DecodedRequest& decoded) {
+                           if (!record.append(request, decoded) && !recordFailed.exchange(true))
                                fail(kFailure, "writing the record file " + options.record.string() + " failed");
+                           if (reports && decoded.code == static_cast<std::int32_t>(vantorel::RequestCode::SetReport)) {
+                               std::string keepError;
+                               if (!reports->keepNext(keepError) && !reportFailed.exchange(true))
+                                   fail(kFailure, keepError);
+                           }
                        }});
     std::signal(SIGTERM, onStopSignal);
     std::signal(SIGINT, onStopSignal);
@@ -75,6 +92,7 @@ int serve(const ServeOptions& options) {
     host.stop();
     if (!serveError.empty()) return fail(kFailure, serveError);
     if (!record.ok()) return fail(kFailure, "writing the record file " + options.record.string() + " failed");
+    if (reportFailed) return fail(kFailure, "keeping a report failed");
     return 0;
 }
 

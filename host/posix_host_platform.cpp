@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "host/host_platform.h"
-#include "hostlink/platform/posix_semaphore_wait.h"
+#include "protocol/semaphore_wait.h"
 
 namespace vantorel::host {
 namespace {

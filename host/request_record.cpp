@@ -1,6 +1,33 @@
 #include "host/request_record.h"
 
+#include "host/json_text.h"
+
 namespace vantorel::host {
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+
+void appendValue(std::string& out, const FieldValue& value) {
+    std::visit(Overloaded{
+                   [&](std::int32_t v) { out += std::to_string(v); },
+                   [&](double v) { appendJsonNumber(out, v); },
+                   [&](const std::vector<double>& values) {
+                       out.push_back('[');
+                       for (std::size_t i = 0; i < values.size(); ++i) {
+                           if (i > 0) out += ", ";
+                           appendJsonNumber(out, values[i]);
+                       }
+                       out.push_back(']');
+                   },
+                   [&](const std::string& bytes) { appendJsonString(out, bytes); },
+               },
+               value);
+}
+
+}  // namespace
 
 std::string lowercaseHex(std::span<const std::byte> bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -14,6 +41,19 @@ std::string lowercaseHex(std::span<const std::byte> bytes) {
     return hex;
 }
 
+std::string requestJson(const DecodedRequest& request) {
+    std::string json = "{\"request\": " + std::to_string(request.code);
+    for (const DecodedField& field : request.fields) {
+        json += ", ";
+        appendJsonString(json, field.name);
+        json += ": ";
+        appendValue(json, field.value);
+    }
+    if (!request.complete) json += ", \"incomplete\": true";
+    json.push_back('}');
+    return json;
+}
+
 bool RecordFile::open(const std::filesystem::path& path, std::string& error) {
     file_.open(path, std::ios::binary | std::ios::trunc);
     ok_ = file_.is_open();
@@ -21,8 +61,10 @@ bool RecordFile::open(const std::filesystem::path& path, std::string& error) {
     return ok_;
 }
 
-bool RecordFile::append(std::span<const std::byte> request) {
+bool RecordFile::append(std::span<const std::byte> request, const DecodedRequest& decoded) {
     line_ = lowercaseHex(request);
+    line_.push_back('\t');
+    line_ += requestJson(decoded);
     line_.push_back('\n');
     file_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
     file_.flush();

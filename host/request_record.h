@@ -1,5 +1,9 @@
-// The record file of the command line: one line per request, the request's
-// bytes in lowercase hex, written and flushed before the reply is signalled.
+// The record file of the command line: one line per request, written and
+// flushed before the reply is signalled:
+//   HEX TAB JSON
+// HEX is the request's bytes in lowercase hex; JSON is one object holding
+// "request" (the code), then the decoded fields by name in block order, then
+// "incomplete": true when the request ran past the block.
 #pragma once
 
 #include <cstddef>
@@ -8,16 +12,22 @@
 #include <span>
 #include <string>
 
+#include "host/request_decoder.h"
+
 namespace vantorel::host {
 
 std::string lowercaseHex(std::span<const std::byte> bytes);
+
+// The JSON column: int32 as integers, float64 as numbers (see
+// appendJsonNumber), float64 x N as arrays, texts as strings.
+std::string requestJson(const DecodedRequest& request);
 
 class RecordFile {
 public:
     // Empties the file. False, with error, when it cannot be opened.
     bool open(const std::filesystem::path& path, std::string& error);
     // False when the line could not be written; the failure sticks.
-    bool append(std::span<const std::byte> request);
+    bool append(std::span<const std::byte> request, const DecodedRequest& decoded);
     bool ok() const { return ok_; }
 
 private:

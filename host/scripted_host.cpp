@@ -8,7 +8,7 @@ class ScriptedHost::ScriptResponder final : public Responder {
 public:
     explicit ScriptResponder(std::vector<ScriptedReply> replies) : replies_(std::move(replies)) {}
 
-    ReplyPlan respond(std::span<const std::byte>, std::span<std::byte> block) override {
+    ReplyPlan respond(std::span<const std::byte>, const DecodedRequest&, std::span<std::byte> block) override {
         const ScriptedReply& reply = next_ < replies_.size() ? replies_[next_++] : exhausted_;
         if (reply.never) return {.answer = false};
         if (!writeReply(reply, block))
@@ -41,8 +41,8 @@ bool ScriptedHost::start(std::string& error) {
         std::string failure;
         const bool clean = server_->serve(
             *responder_,
-            [this](std::span<const std::byte> request) {
-                if (config_.onRequest) config_.onRequest(request);
+            [this](std::span<const std::byte> request, const DecodedRequest& decoded) {
+                if (config_.onRequest) config_.onRequest(request, decoded);
                 {
                     std::lock_guard lock(mutex_);
                     requests_.emplace_back(request.begin(), request.end());

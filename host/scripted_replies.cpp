@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "hostlink/block.h"
+#include "protocol/block.h"
 
 namespace vantorel::host {
 namespace {
@@ -58,13 +58,13 @@ public:
         return true;
     }
 
-    bool float64(double& value) {
+    bool float64(double& value, std::string_view what) {
         std::string_view w = word();
         const std::string_view original = w;
         if (!w.empty() && w.front() == '+') w.remove_prefix(1);
         const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), value);
         if (w.empty() || ec != std::errc() || end != w.data() + w.size())
-            return fail("f64 needs a number, not \"" + std::string(original) + "\"");
+            return fail(std::string(what) + " needs a number, not \"" + std::string(original) + "\"");
         return true;
     }
 
@@ -143,6 +143,13 @@ void appendFloat64(std::vector<std::byte>& out, double value) {
     out.insert(out.end(), at, at + kFloat64Size);
 }
 
+// The keywords parseFields takes; the numbers of f64s end at any of them.
+constexpr std::string_view kFieldKinds[] = {"i32", "f64", "f64s", "text", "hex", "fill"};
+
+bool isFieldKind(std::string_view word) {
+    return std::find(std::begin(kFieldKinds), std::end(kFieldKinds), word) != std::end(kFieldKinds);
+}
+
 bool parseFields(LineParser& p, ScriptedReply& reply) {
     while (!p.atEnd()) {
         if (reply.fill) return p.fail("fill must be the last field");
@@ -153,8 +160,15 @@ bool parseFields(LineParser& p, ScriptedReply& reply) {
             appendInt32(reply.bytes, v);
         } else if (kind == "f64") {
             double v;
-            if (!p.float64(v)) return false;
+            if (!p.float64(v, "f64")) return false;
             appendFloat64(reply.bytes, v);
+        } else if (kind == "f64s") {
+            // Up to the next field; none at all is an empty array.
+            while (!p.atEnd() && !isFieldKind(p.peekWord())) {
+                double v;
+                if (!p.float64(v, "f64s")) return false;
+                appendFloat64(reply.bytes, v);
+            }
         } else if (kind == "text") {
             if (!p.quotedText(reply.bytes)) return false;
         } else if (kind == "hex") {

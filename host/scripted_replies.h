@@ -3,9 +3,10 @@
 //
 //   [delay MS] [twice] BODY
 //   BODY:   ok FIELDS... | fail STATUS "TEXT" | reply STATUS FIELDS... | never
-//   FIELDS: i32 N | f64 X | text "..." | hex AABB.. | fill NN (last field only)
+//   FIELDS: i32 N | f64 X | f64s X Y ... | text "..." | hex AABB.. | fill NN (last field only)
 //
-// Blank lines and lines whose first non-blank character is # are skipped.
+// f64s takes the numbers up to the next field's keyword, none for an empty
+// per-compound array. Blank lines and lines whose first non-blank character is # are skipped.
 #pragma once
 
 #include <cstddef>

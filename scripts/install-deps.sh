@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, when any is missing. As
 # root it runs apt-get itself; otherwise it prints the line to run.
+#   install-deps.sh linux    what the Linux build and the demo need
+#   install-deps.sh all      that, and the Windows cross build and Wine
 set -euo pipefail
 
-packages=(
+linux_packages=(
   cmake make g++ pkg-config python3 zip
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   scilab-cli scilab-include
+)
+windows_packages=(
   g++-mingw-w64-x86-64 g++-mingw-w64-i686
   wine64 wine32:i386
 )
+
+case "${1:-all}" in
+  linux) packages=("${linux_packages[@]}") ;;
+  all) packages=("${linux_packages[@]}" "${windows_packages[@]}") ;;
+  *) echo "usage: $0 [linux|all]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 """What the Scilab and the Windows suites share: the gateway's function
-names, the request encoding, the host's record file, and a test case with a
-fresh directory and a host serving it."""
+names, the request encoding, the host's record file (bytes and decoded
+fields), and a test case with a fresh directory and a host serving it."""
+import json
 import os
 import tempfile
 import unittest
@@ -30,12 +31,26 @@ def write_replies(directory, replies):
     return path
 
 
-def read_record(path):
-    """The requests the host recorded, one line of hex each."""
+def _record_columns(path):
+    """Each line of the host's record file as [hex, json]."""
     if not os.path.exists(path):
         return []
-    with open(path) as f:
-        return [bytes.fromhex(line.strip()) for line in f if line.strip()]
+    with open(path, encoding="ascii") as f:
+        return [line.rstrip("\r\n").split("\t", 1) for line in f if line.strip()]
+
+
+def read_record(path):
+    """The requests the host recorded, as bytes, one per line."""
+    return [bytes.fromhex(columns[0]) for columns in _record_columns(path)]
+
+
+def read_fields(path):
+    """The requests the host recorded, decoded: one dict per line with
+    "request" (the code), the fields by name in block order, and
+    "incomplete": True when a request ran past the block. Texts come back
+    as str with one character per byte (latin-1 style); non-finite float64
+    values as the strings "nan", "inf" and "-inf"."""
+    return [json.loads(columns[1]) for columns in _record_columns(path)]
 
 
 class HostDirectoryTest(unittest.TestCase):

@@ -1,5 +1,5 @@
-// vantorel-host as a program: its ready line, its record file, its stop on
-// a signal or on stdin's end, and its exit codes.
+// vantorel-host as a program: its ready line, its record file, the reports
+// it keeps, its stop on a signal or on stdin's end, and its exit codes.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -7,10 +7,11 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "gateway_side.h"
-#include "hostlink/block_io.h"
+#include "protocol/block_io.h"
 
 extern char** environ;
 
@@ -112,12 +113,51 @@ TEST_F(HostProgram, ServesRecordsAndCleansUpOnSigterm) {
         EXPECT_EQ(loadInt32(gateway.block().data() + 4), 2);
         EXPECT_EQ(testing::readFile(record_),
                   "10000000"  "000000000000e03f" "000000000000e03f" "000000000000f03f" "0000000000000040"
-                  "5400" "00\n");
+                  "5400" "00"
+                  "\t{\"request\": 16, \"composition\": [0.5, 0.5], \"specValue1\": 1, \"specValue2\": 2, "
+                  "\"specName1\": \"T\", \"specName2\": \"\"}\n");
     }
     ASSERT_EQ(kill(host.pid(), SIGTERM), 0);
     EXPECT_EQ(host.wait(), 0) << testing::readFile(stderr_);
     EXPECT_FALSE(std::filesystem::exists(dir_.path() / "ID"));
     EXPECT_FALSE(testing::anyObjectExists(name));
+}
+
+// Each setReport's Report.txt is copied before its reply lets the gateway
+// delete it; only setReport requests count.
+TEST_F(HostProgram, KeepsEachReportWhileItsRequestIsServed) {
+    const std::filesystem::path kept = dir_.path() / "kept";
+    std::vector<std::string> args = serveArgs("ok\nok\nok\n");
+    args.insert(args.end(), {"--keep-reports", kept.string()});
+    HostProcess host(args, stderr_);
+    const std::string name = nameFrom(host.readLine());
+    const std::filesystem::path report = dir_.path() / "Report.txt";
+    const std::string reportBytes("Flash drum\r\n\0\xff\tend", 18);
+    {
+        GatewaySide gateway(name);
+        const auto setReport = [&](const char* title) {
+            RequestWriter(gateway.block().data(), gateway.block().size(), RequestCode::SetReport)
+                .text(title, std::strlen(title));
+            return gateway.call();
+        };
+        std::ofstream(report, std::ios::binary) << reportBytes;
+        ASSERT_TRUE(setReport("first"));
+        std::filesystem::remove(report);
+
+        RequestWriter(gateway.block().data(), gateway.block().size(), RequestCode::GetNumberOfFeeds);
+        ASSERT_TRUE(gateway.call());
+
+        ASSERT_TRUE(setReport("second"));
+    }
+    ASSERT_EQ(kill(host.pid(), SIGTERM), 0);
+    EXPECT_EQ(host.wait(), 0) << testing::readFile(stderr_);
+
+    EXPECT_EQ(testing::readFile(kept / "report-1.txt"), reportBytes);
+    EXPECT_FALSE(std::filesystem::exists(kept / "report-1.missing"));
+    EXPECT_FALSE(std::filesystem::exists(kept / "report-2.txt"));
+    ASSERT_TRUE(std::filesystem::exists(kept / "report-2.missing"));
+    EXPECT_EQ(std::filesystem::file_size(kept / "report-2.missing"), 0u);
+    EXPECT_FALSE(std::filesystem::exists(kept / "report-3.missing"));
 }
 
 // An empty script is valid: every request gets the no-reply-left failure.
@@ -158,6 +198,9 @@ TEST_F(HostProgram, UsageAndScriptErrorsExitWithTwo) {
         {{"serve", "--dir", dir, "--replies", good, "--record", record, "--size", "1k"}, "--size needs"},
         {{"serve", "--dir", dir, "--replies", good, "--record", record, "--compounds", "-1"}, "--compounds needs"},
         {{"serve", "--dir", dir, "--replies", good, "--record", record, "--verbose", "1"}, "unknown option --verbose"},
+        {{"serve", "--dir", dir, "--replies", good, "--record", record, "--keep-reports"}, "--keep-reports needs a value"},
+        {{"serve", "--dir", dir, "--replies", good, "--record", record, "--keep-reports", good + "/kept"},
+         "cannot make the --keep-reports directory"},
         {{"serve", "--dir", dir, "--replies", replies, "--record", record}, "line 3: i32 must be an int32"},
         {{"serve", "--dir", dir, "--replies", dir + "/absent", "--record", record}, "cannot read"},
     };

@@ -7,7 +7,7 @@
 
 #include "gateway_side.h"
 #include "host/scripted_host.h"
-#include "hostlink/block_io.h"
+#include "protocol/block_io.h"
 
 namespace vantorel::host {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/scripted_replies.h"
-#include "hostlink/block.h"
+#include "protocol/block.h"
 
 namespace vantorel::host {
 namespace {
@@ -48,6 +48,9 @@ const std::vector<LineCase> kLines = {
     {"ok i32 -2147483648 i32 2147483647", Bytes().i32(0).i32(INT32_MIN).i32(INT32_MAX).v},
     {"ok f64 1.5 f64 -2e-3 f64 +7", Bytes().i32(0).f64(1.5).f64(-2e-3).f64(7).v},
     {"ok f64 inf f64 -inf", Bytes().i32(0).f64(kInf).f64(-kInf).v},
+    {"ok f64s 0.25 +0.75 -inf i32 2", Bytes().i32(0).f64(0.25).f64(0.75).f64(-kInf).i32(2).v},
+    {"ok f64s text \"x\" f64s 1e5", Bytes().i32(0).text("x").f64(1e5).v},
+    {"ok i32 1 f64s", Bytes().i32(0).i32(1).v},
     {"ok text \"Flash drum\"", Bytes().i32(0).text("Flash drum").v},
     {"ok text \"\"", Bytes().i32(0).text("").v},
     {R"(ok text "a\\b\"c\n\r\t\x41\xff\x00z")", Bytes().i32(0).text(std::string_view("a\\b\"c\n\r\tA\xff\0z", 12)).v},
@@ -114,6 +117,8 @@ const std::vector<MalformedCase> kMalformed = {
     {"ok i32 2147483648", "line 1: i32 must be an int32"},
     {"ok i32", "line 1: i32 must be an int32"},
     {"ok f64 1.5x", "line 1: f64 needs a number"},
+    {"ok f64s 1 2 three", "line 1: f64s needs a number, not \"three\""},
+    {"ok f64s 1 hex", "line 1: hex needs an even number of hex digits"},
     {"ok text abc", "line 1: a text must be in double quotes"},
     {"ok text \"abc", "line 1: text has no closing quote"},
     {"ok text \"abc\\\"", "line 1: text has no closing quote"},

@@ -11,7 +11,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from suite_support import FUNCTION_NAMES, HostDirectoryTest, int32_le, read_record, request, write_replies  # noqa: E402,F401
+from suite_support import (FUNCTION_NAMES, HostDirectoryTest, int32_le, read_fields, read_record,  # noqa: E402,F401
+                           request, write_replies)
 
 BUILD = os.environ.get("VANTOREL_BUILD", os.path.join(os.path.dirname(__file__), "..", "..", "build", "linux"))
 HOST = os.path.join(BUILD, "vantorel-host")
@@ -44,13 +45,16 @@ def show(expression):
 class Host:
     """The scripted host as a program, serving one directory."""
 
-    def __init__(self, directory, replies, size=65536, compounds=0):
+    def __init__(self, directory, replies, size=65536, compounds=0, keep_reports=None):
+        """keep_reports: a directory where the host copies the report file it
+        finds while it serves each setReport (report-N.txt, or report-N.missing)."""
         self.directory = directory
         self.record = os.path.join(directory, "requests.hex")
         replies_file = write_replies(directory, replies)
+        extra = ["--keep-reports", keep_reports] if keep_reports else []
         self.process = subprocess.Popen(
             [HOST, "serve", "--dir", directory, "--size", str(size), "--replies", replies_file,
-             "--record", self.record, "--compounds", str(compounds)],
+             "--record", self.record, "--compounds", str(compounds)] + extra,
             stdout=subprocess.PIPE, stdin=subprocess.DEVNULL, text=True)
         line = self.process.stdout.readline()
         if not line.startswith("ready "):
@@ -60,6 +64,10 @@ class Host:
 
     def requests(self):
         return read_record(self.record)
+
+    def fields(self):
+        """The requests decoded, one dict of named fields each."""
+        return read_fields(self.record)
 
     def stop(self):
         if self.process.poll() is None:

@@ -1,0 +1,32 @@
+#include "host/report_keeper.h"
+
+#include <fstream>
+#include <system_error>
+
+namespace vantorel::host {
+
+ReportKeeper::ReportKeeper(std::filesystem::path reportDirectory, std::filesystem::path keepDirectory)
+    : report_(std::move(reportDirectory) / kReportFileName), keepDirectory_(std::move(keepDirectory)) {}
+
+bool ReportKeeper::keepNext(std::string& error) {
+    const std::string stem = "report-" + std::to_string(++count_);
+    const std::filesystem::path copy = keepDirectory_ / (stem + ".txt");
+    const std::filesystem::path missing = keepDirectory_ / (stem + ".missing");
+    std::error_code ec;
+    // A directory kept from an earlier run must not show both outcomes.
+    std::filesystem::remove(copy, ec);
+    std::filesystem::remove(missing, ec);
+
+    if (std::filesystem::exists(report_, ec)) {
+        if (std::filesystem::copy_file(report_, copy, ec)) return true;
+        error = "cannot copy " + report_.string() + " to " + copy.string() + ": " + ec.message();
+        return false;
+    }
+    std::ofstream marker(missing, std::ios::binary | std::ios::trunc);
+    marker.close();
+    if (marker) return true;
+    error = "cannot write " + missing.string();
+    return false;
+}
+
+}  // namespace vantorel::host

@@ -1,0 +1,30 @@
+// Keeps the reports of setReport. The gateway writes Report.txt into
+// Scilab's current directory, sends the request and deletes the file as
+// soon as the reply comes, so the host copies it while serving the request.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace vantorel::host {
+
+inline constexpr char kReportFileName[] = "Report.txt";
+
+class ReportKeeper {
+public:
+    // reportDirectory: where the gateway writes the report (the ID file's
+    // directory); keepDirectory: where the copies go.
+    ReportKeeper(std::filesystem::path reportDirectory, std::filesystem::path keepDirectory);
+
+    // Called for the n-th setReport (n from 1): copies the report byte for
+    // byte to report-n.txt, or leaves an empty report-n.missing when there
+    // is none. False, with error, when neither could be written.
+    bool keepNext(std::string& error);
+
+private:
+    std::filesystem::path report_;
+    std::filesystem::path keepDirectory_;
+    unsigned count_ = 0;
+};
+
+}  // namespace vantorel::host
