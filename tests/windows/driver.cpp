@@ -13,9 +13,9 @@
 //   register NAME           VantorelFunctions(NAME)
 //   call [out=K] NAME ARG.. run the handler registered under NAME
 //   unload                  FreeLibrary
-// ARG: a number (real 1x1), int32(N), "text" (string 1x1) or
-// ["a" "b" ...] (string row). The objects made by mapping and event live
-// until the program ends.
+// ARG: a number (real 1x1), int32(N), bool(0|1), real(X,Y,...) (a real
+// row), "text" (string 1x1) or ["a" "b" ...] (string row). The objects made
+// by mapping and event live until the program ends.
 #include <windows.h>
 
 #include <algorithm>
@@ -103,6 +103,20 @@ bool pushArgument(const std::string& arg) {
         return true;
     }
     char* end = nullptr;
+    if (arg.rfind("real(", 0) == 0 && arg.back() == ')') {
+        std::vector<double> values;
+        for (const char* at = arg.c_str() + 5; *at != ')'; at = end + (*end == ',' ? 1 : 0)) {
+            values.push_back(std::strtod(at, &end));
+            if (end == at || (*end != ',' && *end != ')')) return false;
+        }
+        scilabDoublePushDouble(1, static_cast<int>(values.size()), values.data(), nullptr);
+        return true;
+    }
+    if (arg == "bool(0)" || arg == "bool(1)") {
+        const int value = arg[5] - '0';
+        scilabDoublePushBooleans(1, 1, &value);
+        return true;
+    }
     if (arg.rfind("int32(", 0) == 0 && arg.back() == ')') {
         const int value = static_cast<int>(std::strtol(arg.c_str() + 6, &end, 10));
         if (*end != ')') return false;

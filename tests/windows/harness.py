@@ -44,17 +44,20 @@ def windows_path(path):
 class Host:
     """The Windows scripted host, serving one directory until stop()."""
 
-    def __init__(self, directory, replies, size=65536):
+    def __init__(self, directory, replies, size=65536, compounds=0, keep_reports=None):
+        """compounds: the compound count the host decodes requests with;
+        keep_reports: where the host copies each report file it reads."""
         self.directory = directory
         self.record = os.path.join(directory, "requests.hex")
         replies_file = write_replies(directory, replies)
         self._out = os.path.join(directory, "host.out")
         self._err = open(os.path.join(directory, "host.err"), "wb")
+        extra = ["--keep-reports", windows_path(keep_reports)] if keep_reports else []
         with open(self._out, "wb") as out:
             self.process = subprocess.Popen(
                 [WINE, HOST, "serve", "--dir", windows_path(directory), "--size", str(size),
                  "--replies", windows_path(replies_file), "--record", windows_path(self.record),
-                 "--stdin-stop"],
+                 "--compounds", str(compounds), "--stdin-stop"] + extra,
                 stdin=subprocess.PIPE, stdout=out, stderr=self._err)
         self.name = self._await_ready()
 

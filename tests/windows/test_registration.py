@@ -1,11 +1,9 @@
-"""VantorelFunctions registers the handler of each built function under its
-exact name, and nothing for any other name."""
+"""VantorelFunctions registers the handler of each of the nineteen functions
+under its exact name, and nothing for any other name."""
 import unittest
 
 from harness import FUNCTION_NAMES, WineTest
 
-# Functions whose handlers are built so far; each must register.
-BUILT = ["vantorelInit", "logMessage", "getUnitOperationName", "getNumberOfFeeds", "getNumberOfProducts"]
 NOT_NAMES = ["getnumberoffeeds", "GetNumberOfFeeds", "GETUNITOPERATIONNAME", "getNumberOfFeed",
              "getNumberOfFeedsX", "VantorelFunctions", "logmessage"]
 
@@ -29,7 +27,7 @@ class Registration(WineTest):
         for name in FUNCTION_NAMES:
             with self.subTest(name):
                 expected = [f"  added {name} in VantorelFunctions"]
-                self.assertIn(added[name], [expected] if name in BUILT else [expected, []])
+                self.assertEqual(added[name], expected)
         for name in NOT_NAMES:
             with self.subTest(name):
                 self.assertEqual(added[name], [])
