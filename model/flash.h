@@ -1,0 +1,71 @@
+// Vapour-liquid equilibrium of the ideal model: given the feed's
+// composition and two of temperature, pressure, molar enthalpy and vapour
+// fraction, find the phases. Kept apart from the property model, which it
+// only asks for K-values and enthalpies.
+//
+// Offered pairs:
+//   temperature + pressure        TP flash: Rachford-Rice on the K-values;
+//   pressure + enthalpy           PH (adiabatic) flash: temperature found on
+//                                 the liquid or vapour branch, or the vapour
+//                                 fraction found across the two-phase region;
+//   temperature + vapour fraction P found between dew and bubble pressures;
+//   pressure + vapour fraction    T found between bubble and dew temperatures.
+// Any other pair is refused with a text. Outside the two-phase region a TP or
+// PH flash returns the single phase present (vapour fraction 0 or 1). A
+// vapour-fraction flash at exactly 0 or 1 is a bubble or dew point: it
+// returns the feed's phase and also the incipient phase (the first bubble or
+// drop), of zero amount, so that its composition is known.
+//
+// Temperatures are sought within kTemperatureSearchRange (saturation.h).
+// Every failure (bad input, no solution in range) comes back as a Failure
+// with a text; nothing throws.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "model/ideal_mixture.h"
+#include "model/result.h"
+
+namespace vantorel::model {
+
+// A phase present at equilibrium, as a state the property model can be
+// asked about.
+struct FlashPhase {
+    std::vector<double> composition;  // mole fractions, in the mixture's compound order
+    double temperature = 0.0;         // K, the result's
+    double pressure = 0.0;            // Pa, the result's
+    double molarEnthalpy = 0.0;       // J/mol, relative to the ideal gas at 298.15 K
+};
+
+struct FlashResult {
+    double temperature = 0.0;     // K
+    double pressure = 0.0;        // Pa
+    double vapourFraction = 0.0;  // moles of vapour per mole of feed, 0..1
+    double molarEnthalpy = 0.0;   // J/mol of feed
+    std::optional<FlashPhase> vapour;
+    std::optional<FlashPhase> liquid;
+};
+
+Result<FlashResult> flashTP(const IdealMixture& mixture, double temperature, double pressure,
+                            std::span<const double> feed);
+Result<FlashResult> flashPH(const IdealMixture& mixture, double pressure, double molarEnthalpy,
+                            std::span<const double> feed);
+Result<FlashResult> flashTVF(const IdealMixture& mixture, double temperature, double vapourFraction,
+                             std::span<const double> feed);
+Result<FlashResult> flashPVF(const IdealMixture& mixture, double pressure, double vapourFraction,
+                             std::span<const double> feed);
+
+enum class FlashVariable { temperature, pressure, enthalpy, vapourFraction };
+
+struct FlashCondition {
+    FlashVariable variable;
+    double value;  // K, Pa, J/mol or mole fraction
+};
+
+// The flash for a pair of conditions, in either order.
+Result<FlashResult> flash(const IdealMixture& mixture, FlashCondition first, FlashCondition second,
+                          std::span<const double> feed);
+
+}  // namespace vantorel::model

@@ -1,0 +1,98 @@
+// Each built-in compound's data against independent published values: the
+// tabulated constants and the correlations come from different tables, so a
+// mistyped or misplaced number shows up as a disagreement between them.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "model/constants.h"
+#include "model_test_support.h"
+#include "model/pure_compound.h"
+
+namespace vantorel::model {
+namespace {
+
+using testing::allBuiltInCompounds;
+
+// Ideal-gas heat capacity at 298.15 K, J/(mol K), as printed beside the
+// coefficients: Poling, Prausnitz, O'Connell, The Properties of Gases and
+// Liquids, 5th ed., Appendix A, Section C.
+const std::map<std::string, double> kHeatCapacityAt298ByCas = {
+    {"74-82-8", 35.69},   {"74-84-0", 52.47},   {"74-98-6", 73.6},    {"106-97-8", 98.49},
+    {"75-28-5", 96.65},   {"109-66-0", 120.04}, {"110-54-3", 142.59}, {"142-82-5", 165.2},
+    {"111-65-9", 187.78}, {"71-43-2", 82.43},   {"108-88-3", 103.75}, {"100-41-4", 127.4},
+    {"95-47-6", 132.31},  {"106-42-3", 126.02}, {"67-56-1", 44.06},   {"64-17-5", 65.21},
+    {"71-23-8", 85.56},   {"7732-18-5", 33.58}, {"7727-37-9", 29.12}, {"7782-44-7", 29.38},
+    {"124-38-9", 37.13},  {"1333-74-0", 28.84}, {"630-08-0", 29.14},
+};
+
+// Standard atomic weights, g/mol (IUPAC 2013, conventional values).
+const std::map<std::string, double> kAtomicWeights = {
+    {"C", 12.011}, {"H", 1.008}, {"N", 14.007}, {"O", 15.999}};
+
+// The molecular weight a Hill formula such as "C2H6O" adds up to, g/mol;
+// NaN for an element missing from kAtomicWeights.
+double formulaWeight(const std::string& formula) {
+    double weight = 0.0;
+    std::size_t i = 0;
+    while (i < formula.size()) {
+        std::string element(1, formula[i++]);
+        while (i < formula.size() && std::islower(static_cast<unsigned char>(formula[i]))) {
+            element += formula[i++];
+        }
+        int count = 0;
+        while (i < formula.size() && std::isdigit(static_cast<unsigned char>(formula[i]))) {
+            count = 10 * count + (formula[i++] - '0');
+        }
+        const auto atom = kAtomicWeights.find(element);
+        if (atom == kAtomicWeights.end()) return std::nan("");
+        weight += atom->second * (count == 0 ? 1 : count);
+    }
+    return weight;
+}
+
+class EachBuiltInCompound : public ::testing::TestWithParam<Compound> {};
+
+TEST_P(EachBuiltInCompound, VapourPressureIsOneAtmosphereAtNormalBoilingPoint) {
+    const Compound& compound = GetParam();
+    if (!compound.normalBoilingPoint) {
+        EXPECT_EQ(compound.cas, "124-38-9") << "only carbon dioxide, which sublimes at one "
+                                               "atmosphere, lacks a normal boiling point";
+        return;
+    }
+    EXPECT_NEAR(vapourPressure(compound, *compound.normalBoilingPoint) / kStandardAtmosphere, 1.0,
+                0.02);
+}
+
+TEST_P(EachBuiltInCompound, VapourPressureCorrelationEndsAtCriticalPressure) {
+    // The vapour-pressure table ends its range at the critical point.
+    const Compound& compound = GetParam();
+    const double atUpperEnd = vapourPressure(compound, compound.vapourPressure.range.max);
+    EXPECT_NEAR(atUpperEnd / compound.criticalPressure, 1.0, 0.02);
+    EXPECT_NEAR(compound.vapourPressure.range.max / compound.criticalTemperature, 1.0, 0.002);
+}
+
+TEST_P(EachBuiltInCompound, MolecularWeightMatchesFormula) {
+    const Compound& compound = GetParam();
+    EXPECT_NEAR(compound.molecularWeight * 1000.0, formulaWeight(compound.formula), 0.01)
+        << compound.formula;
+}
+
+TEST_P(EachBuiltInCompound, HeatCapacityMatchesTabulatedValueAt298K) {
+    const Compound& compound = GetParam();
+    const auto tabulated = kHeatCapacityAt298ByCas.find(compound.cas);
+    ASSERT_NE(tabulated, kHeatCapacityAt298ByCas.end()) << "add its tabulated Cp to this test";
+    EXPECT_NEAR(idealGasHeatCapacity(compound, kReferenceTemperature) / tabulated->second, 1.0,
+                0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltIn, EachBuiltInCompound, ::testing::ValuesIn(allBuiltInCompounds()),
+                         [](const ::testing::TestParamInfo<Compound>& info) {
+                             return testing::testNameOf(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace vantorel::model

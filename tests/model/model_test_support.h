@@ -1,0 +1,60 @@
+// Shared helpers of the model's tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "model/compound_database.h"
+#include "model/ideal_mixture.h"
+
+namespace vantorel::model::testing {
+
+// A compound of the built-in database; the test fails if it is missing.
+inline Compound builtIn(const std::string& name) {
+    Result<Compound> compound = findCompound(name);
+    if (!compound) {
+        ADD_FAILURE() << compound.error();
+        return {};
+    }
+    return compound.value();
+}
+
+// The value of a result the test needs; a failure is reported and a
+// default value returned.
+template <typename T>
+T required(const Result<T>& result) {
+    if (!result) {
+        ADD_FAILURE() << result.error();
+        return T{};
+    }
+    return result.value();
+}
+
+// A mixture of built-in compounds, in the order given.
+inline IdealMixture mixtureOf(const std::vector<std::string>& names) {
+    Result<IdealMixture> mixture = IdealMixture::fromBuiltIn(names);
+    if (!mixture) {
+        ADD_FAILURE() << mixture.error();
+        return IdealMixture({});
+    }
+    return mixture.value();
+}
+
+// Every built-in compound (none if the data does not load, which
+// CompoundData.BuiltInDataLoads reports).
+inline std::vector<Compound> allBuiltInCompounds() {
+    const auto& database = builtInCompounds();
+    return database ? database->compounds() : std::vector<Compound>{};
+}
+
+// A test name from a compound name: "carbon dioxide" -> "carbon_dioxide".
+inline std::string testNameOf(const std::string& text) {
+    std::string name;
+    for (char c : text) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+}  // namespace vantorel::model::testing
