@@ -3,6 +3,7 @@
 // API errors while results are made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -196,8 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
 // ------------------------------------------------------- API errors, handlers
 
 // Each API call of a successful run fails in turn: printError shows it, it is
-// the only message, no output is assigned, and the request is sent exactly
-// when the failure comes after the run sent it.
+// the only message, only the outputs assigned before it stay assigned, and
+// the request is sent exactly when the failure comes after the run sent it.
 TEST_P(ApiSweep, EachFailureIsPrintedAndStopsTheHandler) {
     const SweepCase& c = GetParam();
     int sentAtCall = -1;  // API calls made before the request was sent
@@ -216,7 +217,11 @@ TEST_P(ApiSweep, EachFailureIsPrintedAndStopsTheHandler) {
     runOnce(first);
     ASSERT_TRUE(messages().empty()) << ::testing::PrintToString(messages());
     const std::vector<sd::FailableCall> sweep = sd::failableCalls();
-    const int sendPoint = sentAtCall < 0 ? static_cast<int>(sd::calls().size()) : sentAtCall;
+    const std::vector<std::string> made = sd::calls();
+    const int sendPoint = sentAtCall < 0 ? static_cast<int>(made.size()) : sentAtCall;
+    auto assignedBefore = [&](int index) {
+        return static_cast<int>(std::count(made.begin(), made.begin() + index, "assignOutputVariable"));
+    };
     for (const auto& [call, n, index] : sweep) {
         nextCall();
         scilabDoubleFailCall(call.c_str(), n);
@@ -224,7 +229,7 @@ TEST_P(ApiSweep, EachFailureIsPrintedAndStopsTheHandler) {
         runOnce(host);
         EXPECT_EQ(messages(), (std::vector<Message>{{SCILAB_DOUBLE_PRINT_ERROR, 999, call + ": injected failure"}}))
             << call << " #" << n;
-        EXPECT_EQ(scilabDoubleAssignedCount(), 0) << call;
+        EXPECT_EQ(scilabDoubleAssignedCount(), assignedBefore(index)) << call << " #" << n;
         EXPECT_EQ(host.count("setEvent"), index >= sendPoint ? 1 : 0) << call << " #" << n;
     }
     EXPECT_FALSE(sweep.empty());

@@ -1,0 +1,107 @@
+"""setReport through real Scilab and the scripted host: the report file as
+the host found it while serving the request, and that no Report.txt is left
+in Scilab's directory after any outcome of the call."""
+import os
+import unittest
+
+from harness import SHORT_WAIT_LIB, ScilabTest, attempt, request
+
+REPORT = "Report.txt"
+
+# (title, Scilab lines, the file's bytes).
+REPORTS = [
+    ("Row", '["a" "bb" "c"]', b"a\r\nbb\r\nc\r\n"),
+    ("Column", '["a"; "bb"; "c"]', b"a\r\nbb\r\nc\r\n"),
+    ("Single", '"one line"', b"one line\r\n"),
+    ("Empty line", '["a" "" "b"]', b"a\r\n\r\nb\r\n"),
+    ("Empty last", '["a"; ""]', b"a\r\n\r\n"),
+    ("CR and LF inside", '["x" + ascii(13) + "y", "p" + ascii(10) + "q"]', b"x\ry\r\np\nq\r\n"),
+    ("Utf-8", '["Koło µ=3 €", "%s %d"]', "Koło µ=3 €\r\n%s %d\r\n".encode()),
+]
+
+
+class Report(ScilabTest):
+    def setUp(self):
+        super().setUp()
+        self.kept = os.path.join(self.dir, "kept")
+
+    def serve_reports(self, replies):
+        return self.serve(replies, keep_reports=self.kept)
+
+    def kept_report(self, n):
+        """The n-th report as the host found it; None when there was none."""
+        path = os.path.join(self.kept, f"report-{n}.txt")
+        if not os.path.exists(path):
+            self.assertTrue(os.path.exists(os.path.join(self.kept, f"report-{n}.missing")), n)
+            return None
+        with open(path, "rb") as f:
+            return f.read()
+
+    def assertNoReportLeft(self):
+        self.assertFalse(os.path.lexists(os.path.join(self.dir, REPORT)))
+
+    def test_file_holds_each_line_with_crlf_while_the_host_serves(self):
+        self.serve_reports(["ok"] * len(REPORTS))
+        # After each call, whether the file is still there.
+        body = "".join(attempt(f'setReport("{title}", {lines})') + f'mprintf("%s\\n", string(isfile("{REPORT}")));\n'
+                       for title, lines, _ in REPORTS)
+        self.assertEqual(self.scilab(body), ["OK", "F"] * len(REPORTS))
+        self.assertEqual([self.kept_report(n + 1) for n in range(len(REPORTS))], [file for _, _, file in REPORTS])
+        self.assertEqual(self.host.requests(), [request(3, title.encode() + b"\0") for title, _, _ in REPORTS])
+        self.assertNoReportLeft()
+
+    def test_long_report_then_a_short_one(self):
+        self.serve_reports(["ok", "ok"])
+        lines = self.scilab(attempt('setReport("long", string(1:1000)\')') + attempt('setReport("short", ["x" ""])'))
+        self.assertEqual(lines, ["OK", "OK"])
+        self.assertEqual(self.kept_report(1), b"".join(b"%d\r\n" % i for i in range(1, 1001)))
+        self.assertEqual(self.kept_report(2), b"x\r\n\r\n")
+        self.assertNoReportLeft()
+
+    def test_file_is_deleted_when_the_host_refuses(self):
+        self.serve_reports(['fail 2 "report rejected"', "ok"])
+        lines = self.scilab(attempt('setReport("T", ["l1" "l2"])') + f'mprintf("%s\\n", string(isfile("{REPORT}")));\n'
+                            + attempt('r = setReport("T", "x")') + "mprintf(\"%d\\n\", exists('r'));\n")
+        self.assertEqual(lines[:2], ["ERR report rejected", "F"])
+        # An assignment gets no value, but the report is sent.
+        self.assertTrue(lines[2].startswith("ERR "), lines)
+        self.assertEqual(lines[3], "0")
+        self.assertEqual(self.kept_report(1), b"l1\r\nl2\r\n")
+        self.assertEqual(self.kept_report(2), b"x\r\n")
+        self.assertNoReportLeft()
+
+    def test_file_is_deleted_when_the_host_never_answers(self):
+        self.serve_reports(["never"])
+        lines = self.scilab(attempt('setReport("T", ["l1" "l2"])') + f'mprintf("%s\\n", string(isfile("{REPORT}")));\n',
+                            library=SHORT_WAIT_LIB)
+        self.assertEqual(lines, ["ERR Function call canceled on time-out", "F"])
+        self.assertEqual(self.host.requests(), [request(3, b"T\0")])
+        self.assertEqual(self.kept_report(1), b"l1\r\nl2\r\n")
+        self.assertNoReportLeft()
+
+    def test_refused_arguments_write_no_file_and_send_nothing(self):
+        cases = [("1, \"a\"", "setReport: wrong type for input argument 1: a string was expected"),
+                 ('["a" "b"], "x"', "setReport: expected string for argument 1"),
+                 ('["a"; "b"], ["a" "b"; "c" "d"]', "setReport: expected string for argument 1"),
+                 ('"T", []', "setReport: wrong type for input argument 2: a string vector was expected"),
+                 ('"T", 1', "setReport: wrong type for input argument 2: a string vector was expected"),
+                 ('"T", %t', "setReport: wrong type for input argument 2: a string vector was expected"),
+                 ('"T", list("a")', "setReport: wrong type for input argument 2: a string vector was expected"),
+                 ('"T", ["a" "b"; "c" "d"]', "setReport: expected vector string for argument 2")]
+        self.serve_reports([])
+        lines = self.scilab("".join(attempt(f"setReport({arguments})") for arguments, _ in cases))
+        self.assertEqual(lines, ["ERR " + message for _, message in cases])
+        self.assertEqual(self.host.requests(), [])
+        self.assertNoReportLeft()
+
+    def test_file_that_cannot_be_opened_sends_nothing(self):
+        # A directory in the file's place: fopen fails even for root.
+        os.mkdir(os.path.join(self.dir, REPORT))
+        self.serve_reports(["ok"])
+        lines = self.scilab(attempt('setReport("T", "x")'))
+        self.assertEqual(lines, ["ERR setReport: failed to open temporary report file for writing"])
+        self.assertEqual(self.host.requests(), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
