@@ -75,10 +75,16 @@ int sciGetTwoPhaseProperty(char* fname, void* ctx) {
         return 0;
     }
     if (!frame.checkOutputs(shape->results, shape->results)) return 0;
-    // An API error on the first result does not stop the second; a reply
-    // that runs past the block does.
+    // Both results are one answer: a reply that cannot hold them all gives
+    // neither. An API error on the first result does not stop the second.
+    const std::uint64_t values = std::uint64_t(shape->results) * std::uint64_t(shape->each.rows) *
+                                 std::uint64_t(shape->each.cols);
+    if (values > reply->remaining() / kFloat64Size) {
+        frame.replyOutsideBlock();
+        return 0;
+    }
     frame.outputDoubles(1, *reply, shape->each.rows, shape->each.cols);
-    if (shape->results == 2 && reply->ok()) frame.outputDoubles(2, *reply, shape->each.rows, shape->each.cols);
+    if (shape->results == 2) frame.outputDoubles(2, *reply, shape->each.rows, shape->each.cols);
     return 0;
 }
 

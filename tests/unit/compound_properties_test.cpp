@@ -1,0 +1,438 @@
+// getCompoundConstant, getTDependentProperty, getPDependentProperty and
+// getPropertyUnitOfMeasure: the bytes of their requests, their argument
+// checks, and the results their replies give for any compound count.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "api_sweep.h"
+
+namespace vantorel::testing {
+namespace {
+
+namespace sd = scilab_double;
+
+using Push = std::function<void()>;
+
+// A reply payload, field by field.
+struct Payload {
+    std::vector<std::byte> bytes;
+    Payload& i32(std::int32_t value) { return append(int32Bytes(value)); }
+    Payload& f64s(const std::vector<double>& values) {
+        for (double v : values) {
+            std::byte at[kFloat64Size];
+            storeFloat64(at, v);
+            bytes.insert(bytes.end(), at, at + kFloat64Size);
+        }
+        return *this;
+    }
+    Payload& text(const std::string& t) { return append(textBytes(t)); }
+    Payload& append(const std::vector<std::byte>& more) {
+        bytes.insert(bytes.end(), more.begin(), more.end());
+        return *this;
+    }
+};
+
+// Doubles compared by their bits, so that -0.0 and NaN payloads count.
+std::uint64_t bitsOf(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+std::vector<std::uint64_t> bitsOf(const double* values, std::size_t count) {
+    std::vector<std::uint64_t> all;
+    for (std::size_t i = 0; i < count; ++i) all.push_back(bitsOf(values[i]));
+    return all;
+}
+std::vector<std::uint64_t> bitsOf(const std::vector<double>& values) { return bitsOf(values.data(), values.size()); }
+
+// The text at offset up to its NUL ("<no NUL>" when the block has none).
+std::string textAt(const std::vector<std::byte>& r, std::size_t offset) {
+    const void* nul = std::memchr(r.data() + offset, 0, r.size() - offset);
+    if (nul == nullptr) return "<no NUL>";
+    return std::string(reinterpret_cast<const char*>(r.data() + offset),
+                       static_cast<const std::byte*>(nul) - (r.data() + offset));
+}
+
+void setCompounds(std::int32_t count) {
+    gateway::state().compoundCount = count;
+    gateway::state().phaseNames = {"vapour", "liquid"};
+}
+
+// The doubles of the variable at position, rows x cols, bit for bit.
+void expectDoubles(int position, int rows, int cols, const std::vector<double>& values) {
+    ASSERT_EQ(scilabDoubleVarType(position), sci_matrix);
+    EXPECT_EQ(scilabDoubleVarIsComplex(position), 0);
+    ASSERT_EQ(scilabDoubleVarRows(position), rows);
+    ASSERT_EQ(scilabDoubleVarCols(position), cols);
+    EXPECT_EQ(bitsOf(scilabDoubleVarReal(position), values.size()), bitsOf(values));
+}
+
+class CompoundProperties : public GatewayTest {
+protected:
+    // The next call, with the block back to its pattern so that every
+    // byte a request leaves alone shows.
+    void freshCall() {
+        nextCall();
+        std::fill(platform.block.begin(), platform.block.end(), std::byte{0xAA});
+    }
+};
+
+// ------------------------------------------------------------------ requests
+
+TEST_F(CompoundProperties, NameOnlyRequestsCarryTheNameAtOffset4) {
+    const struct {
+        const wchar_t* function;
+        std::int32_t code;
+        std::vector<std::byte> reply;
+    } cases[] = {
+        {L"getCompoundConstant", 6, Payload().i32(0).bytes},
+        {L"getPropertyUnitOfMeasure", 11, textBytes("K")},
+    };
+    for (const auto& c : cases) {
+        for (const std::string name : {"normalBoilingPoint", ""}) {
+            freshCall();
+            setCompounds(0);
+            platform.replyWith(0, c.reply);
+            sd::pushString(name);
+            run(c.function);
+            EXPECT_TRUE(messages().empty());
+            const std::vector<std::byte>& r = lastRequest();
+            EXPECT_EQ(loadInt32(r.data()), c.code);
+            EXPECT_EQ(textAt(r, 4), name);
+            EXPECT_EQ(r[4 + name.size() + 1], std::byte{0xAA}) << "nothing behind the NUL";
+        }
+    }
+}
+
+struct DependentCase {
+    const char* name;
+    const wchar_t* function;
+    std::int32_t code;
+};
+
+class DependentProperty : public CompoundProperties, public ::testing::WithParamInterface<DependentCase> {};
+
+TEST_P(DependentProperty, SendsTheValueAtOffset4AndTheNameAtOffset12) {
+    const DependentCase& c = GetParam();
+    setCompounds(2);
+    platform.replyWith(0, Payload().f64s({1, 2}).bytes);
+    sd::pushString("vapourPressure");
+    sd::pushDouble(-0.0);
+    run(c.function);
+    EXPECT_TRUE(messages().empty());
+    const std::vector<std::byte>& r = lastRequest();
+    EXPECT_EQ(loadInt32(r.data()), c.code);
+    EXPECT_EQ(bitsOf(loadFloat64(r.data() + 4)), bitsOf(-0.0));
+    EXPECT_EQ(textAt(r, 12), "vapourPressure");
+    EXPECT_EQ(r[12 + 15], std::byte{0xAA});
+
+    // An empty name is its NUL alone: 13 bytes in all.
+    freshCall();
+    sd::pushString("");
+    sd::pushDouble(373.15);
+    run(c.function);
+    const std::vector<std::byte>& e = lastRequest();
+    EXPECT_EQ(loadFloat64(e.data() + 4), 373.15);
+    EXPECT_EQ(e[12], std::byte{0});
+    EXPECT_EQ(e[13], std::byte{0xAA});
+}
+
+TEST_P(DependentProperty, ReturnsOneValuePerCompoundAsARow) {
+    const DependentCase& c = GetParam();
+    // The values stand at offset 4, off the 8-byte grid; they come through
+    // bit for bit.
+    const double nanWithPayload = [] {
+        const std::uint64_t bits = 0x7ff8000000012345ull;
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+    }();
+    const std::vector<std::vector<double>> replies = {
+        {},
+        {298.15},
+        {-0.0, nanWithPayload, std::numeric_limits<double>::denorm_min(), 1e308},
+    };
+    for (const auto& values : replies) {
+        nextCall();
+        setCompounds(static_cast<std::int32_t>(values.size()));
+        platform.replyWith(0, Payload().f64s(values).bytes);
+        sd::pushString("p");
+        sd::pushDouble(300);
+        run(c.function);
+        EXPECT_TRUE(messages().empty());
+        ASSERT_EQ(scilabDoubleAssigned(1), 3);
+        expectDoubles(3, 1, static_cast<int>(values.size()), values);
+    }
+}
+
+TEST_P(DependentProperty, ArgumentMessagesSendNothing) {
+    const DependentCase& c = GetParam();
+    const std::string f = std::string(c.name) + ": ";
+    const struct {
+        Push push;
+        std::string message;
+    } cases[] = {
+        {[] { sd::pushDouble(1); sd::pushDouble(300); }, "wrong type for input argument 1: a string was expected\n"},
+        // Argument 1 is read to its end before argument 2 is looked at.
+        {[] { sd::pushStrings(2, 1, {"a", "b"}); sd::pushInteger<std::int32_t>(SCI_INT32, 300); },
+         "expected string for argument 1\n"},
+        {[] { sd::pushString("p"); sd::pushInteger<std::int32_t>(SCI_INT32, 300); },
+         "unexpected data type for input argument 2\n"},
+        {[] { sd::pushString("p"); sd::pushString("300"); }, "unexpected data type for input argument 2\n"},
+        {[] { sd::pushString("p"); sd::pushBoolean(true); }, "unexpected data type for input argument 2\n"},
+        {[] { sd::pushString("p"); sd::pushComplex(300, 1); },
+         "unexpected complex data for input argument 2; real data expected\n"},
+        {[] { sd::pushString("p"); sd::pushDoubles(1, 2, {300, 310}); }, "expected a scalar for input argument 2\n"},
+        {[] { sd::pushString("p"); sd::pushEmpty(); }, "expected a scalar for input argument 2\n"},
+    };
+    for (const auto& a : cases) {
+        nextCall();
+        setCompounds(2);
+        a.push();
+        run(c.function);
+        EXPECT_EQ(messages(), (std::vector<Message>{error999(f + a.message)}));
+        EXPECT_EQ(scilabDoubleAssignedCount(), 0);
+    }
+    EXPECT_EQ(requestsSent(), 0);
+}
+
+TEST_P(DependentProperty, RequestMustFitTheBlock) {
+    const DependentCase& c = GetParam();
+    for (const auto& [nameLength, sent] : {std::pair{7, true}, std::pair{8, false}}) {
+        nextCall();
+        platform.log.clear();
+        platform.block.assign(20, std::byte{0xAA});  // 13 bytes and a name of 7
+        resetModuleState(platform, dir, "H1");
+        setCompounds(0);
+        platform.replyWith(0);
+        sd::pushString(std::string(nameLength, 'n'));
+        sd::pushDouble(1);
+        run(c.function);
+        if (sent) {
+            EXPECT_TRUE(messages().empty());
+            EXPECT_EQ(requestsSent(), 1);
+        } else {
+            EXPECT_EQ(messages(), (std::vector<Message>{error999(
+                                      std::string(c.name) +
+                                      ": the request does not fit in the shared memory block\n")}));
+            EXPECT_EQ(requestsSent(), 0);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Functions, DependentProperty,
+                         ::testing::Values(DependentCase{"getTDependentProperty", L"getTDependentProperty", 7},
+                                           DependentCase{"getPDependentProperty", L"getPDependentProperty", 8}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// -------------------------------------------------------- getCompoundConstant
+
+TEST_F(CompoundProperties, ConstantFlag0GivesARowOfNumbers) {
+    for (const std::vector<double>& values : {std::vector<double>{}, {18.015}, {18.015, -0.0, 44.01}}) {
+        nextCall();
+        setCompounds(static_cast<std::int32_t>(values.size()));
+        platform.replyWith(0, Payload().i32(0).f64s(values).bytes);
+        sd::pushString("molecularWeight");
+        run(L"getCompoundConstant");
+        EXPECT_TRUE(messages().empty());
+        ASSERT_EQ(scilabDoubleAssigned(1), 2);
+        expectDoubles(2, 1, static_cast<int>(values.size()), values);
+    }
+}
+
+TEST_F(CompoundProperties, ConstantWithAnyOtherFlagGivesAColumnOfTexts) {
+    const std::vector<std::string> texts = {"7732-18-5", "", "124-38-9"};
+    for (const std::int32_t flag : {1, 2, -1}) {
+        for (std::size_t n : {0u, 1u, 3u}) {
+            nextCall();
+            setCompounds(static_cast<std::int32_t>(n));
+            Payload reply;
+            reply.i32(flag);
+            for (std::size_t i = 0; i < n; ++i) reply.text(texts[i]);
+            platform.replyWith(0, reply.bytes);
+            sd::pushString("casRegistryNumber");
+            run(L"getCompoundConstant");
+            EXPECT_TRUE(messages().empty()) << flag;
+            ASSERT_EQ(scilabDoubleAssigned(1), 2);
+            ASSERT_EQ(scilabDoubleVarType(2), sci_strings);
+            EXPECT_EQ(scilabDoubleVarRows(2), static_cast<int>(n));
+            EXPECT_EQ(scilabDoubleVarCols(2), 1);
+            EXPECT_EQ(sd::strings(2), std::vector<std::string>(texts.begin(), texts.begin() + n));
+        }
+    }
+}
+
+// vantorelInit(2e9, []) declares 2000000000 compounds: a text reply cannot
+// hold that many texts, and the gateway must see so before it sizes anything.
+TEST_F(CompoundProperties, HugeCompoundCountIsRefusedBeforeAnythingIsSizedFromIt) {
+    sd::pushDouble(2e9);
+    sd::pushEmpty();
+    run(L"vantorelInit");
+    ASSERT_TRUE(messages().empty());
+    ASSERT_EQ(gateway::state().compoundCount, 2000000000);
+    const std::string pastEnd = "getCompoundConstant: the reply runs past the end of the shared memory block\n";
+    for (const std::int32_t flag : {1, 0}) {
+        nextCall();
+        platform.replyWith(0, Payload().i32(flag).text("a").text("b").bytes);
+        sd::pushString("name");
+        run(L"getCompoundConstant");
+        EXPECT_EQ(messages(), (std::vector<Message>{error999(pastEnd)})) << flag;
+        EXPECT_EQ(scilabDoubleAssignedCount(), 0);
+        EXPECT_LT(gateway::state().textPointerList.capacity(), 4096u);
+    }
+}
+
+// --------------------------------------------------- replies past the block
+
+struct OutsideCase {
+    const char* name;
+    const char* function;
+    Push push;
+    std::int32_t compounds;
+    std::vector<std::byte> payload;  // the block ends right behind it
+};
+
+class CompoundReplyOutsideBlock : public GatewayTest, public ::testing::WithParamInterface<OutsideCase> {};
+
+TEST_P(CompoundReplyOutsideBlock, IsRefusedWithNothingAssigned) {
+    const OutsideCase& c = GetParam();
+    // 32 bytes: enough for every request; the reply fills them all.
+    platform.block.assign(32, std::byte{'x'});
+    resetModuleState(platform, dir, "H1");
+    setCompounds(c.compounds);
+    platform.host = [&c](std::vector<std::byte>& b) {
+        std::fill(b.begin(), b.end(), std::byte{'x'});
+        storeInt32(b.data(), 0);
+        std::memcpy(b.data() + 4, c.payload.data(), std::min(c.payload.size(), b.size() - 4));
+    };
+    c.push();
+    const std::string function = c.function;
+    run(std::wstring(function.begin(), function.end()).c_str());
+    EXPECT_EQ(messages(), (std::vector<Message>{error999(
+                              function + ": the reply runs past the end of the shared memory block\n")}));
+    EXPECT_EQ(scilabDoubleAssignedCount(), 0);
+}
+
+std::vector<std::byte> filled(std::size_t count, char c) { return std::vector<std::byte>(count, std::byte(c)); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompoundReplyOutsideBlock,
+    ::testing::Values(
+        // Three numbers fill the block behind the flag; four compounds want four.
+        OutsideCase{"ConstantNumbers", "getCompoundConstant", [] { sd::pushString("mw"); }, 4,
+                    Payload().i32(0).f64s({1, 2, 3}).bytes},
+        // Two texts fit, the third has no NUL before the end.
+        OutsideCase{"ConstantTextWithoutNul", "getCompoundConstant", [] { sd::pushString("cas"); }, 3,
+                    Payload().i32(1).text("ab").text("cd").append(filled(16, 'z')).bytes},
+        // More texts than bytes left.
+        OutsideCase{"ConstantMoreTextsThanBytes", "getCompoundConstant", [] { sd::pushString("cas"); }, 25,
+                    Payload().i32(1).append(filled(24, '\0')).bytes},
+        OutsideCase{"TDependent", "getTDependentProperty",
+                    [] {
+                        sd::pushString("h");
+                        sd::pushDouble(1);
+                    },
+                    4, Payload().f64s({1, 2, 3}).bytes},
+        OutsideCase{"PDependent", "getPDependentProperty",
+                    [] {
+                        sd::pushString("h");
+                        sd::pushDouble(1);
+                    },
+                    4, Payload().f64s({1, 2, 3}).bytes},
+        OutsideCase{"UnitWithoutNul", "getPropertyUnitOfMeasure", [] { sd::pushString("h"); }, 2,
+                    filled(28, 'K')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ----------------------------------------------------------------- failures
+
+TEST_F(CompoundProperties, HostFailureTextIsShownAndNothingAssigned) {
+    const std::vector<std::pair<const wchar_t*, Push>> calls = {
+        {L"getCompoundConstant", [] { sd::pushString("mw"); }},
+        {L"getTDependentProperty", [] { sd::pushString("h"); sd::pushDouble(300); }},
+        {L"getPDependentProperty", [] { sd::pushString("h"); sd::pushDouble(1e5); }},
+        {L"getPropertyUnitOfMeasure", [] { sd::pushString("h"); }},
+    };
+    for (const auto& [function, push] : calls) {
+        nextCall();
+        setCompounds(2);
+        platform.replyWith(3, textBytes("Unknown property %s"));
+        push();
+        run(function);
+        EXPECT_EQ(messages(), (std::vector<Message>{error999("Unknown property %s\n")}));
+        EXPECT_EQ(scilabDoubleAssignedCount(), 0);
+    }
+}
+
+TEST_F(CompoundProperties, NameArgumentMessagesSendNothing) {
+    for (const std::string function : {"getCompoundConstant", "getPropertyUnitOfMeasure"}) {
+        const std::wstring wide(function.begin(), function.end());
+        const std::pair<Push, std::string> cases[] = {
+            {[] { sd::pushDouble(1); }, ": wrong type for input argument 1: a string was expected\n"},
+            {[] { scilabDoublePushOther(sci_list); }, ": wrong type for input argument 1: a string was expected\n"},
+            {[] { sd::pushStrings(2, 1, {"a", "b"}); }, ": expected string for argument 1\n"},
+            {[] { sd::pushStrings(1, 2, {"a", "b"}); }, ": expected string for argument 1\n"},
+        };
+        for (const auto& [push, message] : cases) {
+            nextCall();
+            push();
+            run(wide.c_str());
+            EXPECT_EQ(messages(), (std::vector<Message>{error999(function + message)}));
+        }
+    }
+    EXPECT_EQ(requestsSent(), 0);
+}
+
+TEST_F(CompoundProperties, UnitOfMeasureIsOneString) {
+    platform.replyWith(0, textBytes("J/mol/K"));
+    sd::pushString("heatCapacityCp");
+    run(L"getPropertyUnitOfMeasure");
+    EXPECT_TRUE(messages().empty());
+    ASSERT_EQ(scilabDoubleAssigned(1), 2);
+    ASSERT_EQ(scilabDoubleVarType(2), sci_strings);
+    EXPECT_EQ(scilabDoubleVarRows(2), 1);
+    EXPECT_EQ(scilabDoubleVarCols(2), 1);
+    EXPECT_EQ(sd::strings(2), std::vector<std::string>{"J/mol/K"});
+}
+
+// ---------------------------------------------------------------- API sweep
+
+Push nameAnd(double value) {
+    return [value] {
+        setCompounds(2);
+        sd::pushString("idealGasEnthalpy");
+        sd::pushDouble(value);
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CompoundProperties, ApiSweep,
+    ::testing::Values(SweepCase{"getCompoundConstantNumbers", L"getCompoundConstant",
+                                [] {
+                                    setCompounds(2);
+                                    sd::pushString("mw");
+                                },
+                                Payload().i32(0).f64s({18.0, 44.0}).bytes},
+                      SweepCase{"getCompoundConstantTexts", L"getCompoundConstant",
+                                [] {
+                                    setCompounds(2);
+                                    sd::pushString("cas");
+                                },
+                                Payload().i32(1).text("a").text("b").bytes},
+                      SweepCase{"getTDependentProperty", L"getTDependentProperty", nameAnd(300),
+                                Payload().f64s({1.5, 2.5}).bytes},
+                      SweepCase{"getPDependentProperty", L"getPDependentProperty", nameAnd(1e5),
+                                Payload().f64s({1.5, 2.5}).bytes},
+                      SweepCase{"getPropertyUnitOfMeasure", L"getPropertyUnitOfMeasure",
+                                [] { sd::pushString("enthalpy"); }, textBytes("J/mol")}),
+    sweepCaseName);
+
+}  // namespace
+}  // namespace vantorel::testing

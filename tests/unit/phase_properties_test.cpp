@@ -1,0 +1,563 @@
+// getSinglePhaseProperty and getTwoPhaseProperty: their requests, their
+// argument checks (the mole fraction arrays above all), and the results the
+// valueShape word of their replies gives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "api_sweep.h"
+
+namespace vantorel::testing {
+namespace {
+
+namespace sd = scilab_double;
+
+using Push = std::function<void()>;
+
+// A reply payload, field by field.
+struct Payload {
+    std::vector<std::byte> bytes;
+    Payload& i32(std::int32_t value) {
+        const std::vector<std::byte> b = int32Bytes(value);
+        bytes.insert(bytes.end(), b.begin(), b.end());
+        return *this;
+    }
+    Payload& f64s(const std::vector<double>& values) {
+        for (double v : values) {
+            std::byte at[kFloat64Size];
+            storeFloat64(at, v);
+            bytes.insert(bytes.end(), at, at + kFloat64Size);
+        }
+        return *this;
+    }
+};
+
+// first, first + 1, ...: count values that tell each other apart.
+std::vector<double> sequence(int count, double first) {
+    std::vector<double> values;
+    for (int i = 0; i < count; ++i) values.push_back(first + i);
+    return values;
+}
+
+// The text at offset up to its NUL ("<no NUL>" when the block has none).
+std::string textAt(const std::vector<std::byte>& r, std::size_t offset) {
+    const void* nul = std::memchr(r.data() + offset, 0, r.size() - offset);
+    if (nul == nullptr) return "<no NUL>";
+    return std::string(reinterpret_cast<const char*>(r.data() + offset),
+                       static_cast<const std::byte*>(nul) - (r.data() + offset));
+}
+
+std::vector<double> float64sAt(const std::vector<std::byte>& r, std::size_t offset, std::size_t count) {
+    std::vector<double> values;
+    for (std::size_t i = 0; i < count; ++i) values.push_back(loadFloat64(r.data() + offset + i * kFloat64Size));
+    return values;
+}
+
+void setCompounds(std::int32_t count) {
+    gateway::state().compoundCount = count;
+    gateway::state().phaseNames = {"vapour", "liquid"};
+}
+
+void expectDoubles(int position, int rows, int cols, const std::vector<double>& values) {
+    ASSERT_EQ(scilabDoubleVarType(position), sci_matrix);
+    ASSERT_EQ(scilabDoubleVarRows(position), rows);
+    ASSERT_EQ(scilabDoubleVarCols(position), cols);
+    const double* data = scilabDoubleVarReal(position);
+    EXPECT_EQ(std::vector<double>(data, data + values.size()), values);
+}
+
+// Arguments ------------------------------------------------------------------
+
+Push row(std::vector<double> values) {
+    return [values] { scilabDoublePushDouble(1, static_cast<int>(values.size()), values.data(), nullptr); };
+}
+Push column(std::vector<double> values) {
+    return [values] { scilabDoublePushDouble(static_cast<int>(values.size()), 1, values.data(), nullptr); };
+}
+Push text(std::string t) {
+    return [t] { sd::pushString(t); };
+}
+Push number(double value) {
+    return [value] { sd::pushDouble(value); };
+}
+const Push kEmpty = [] { sd::pushEmpty(); };
+const Push kInt32Scalar = [] { sd::pushInteger<std::int32_t>(SCI_INT32, 300); };
+const Push kInt32Row = [] {
+    const std::int32_t values[] = {1, 0};
+    scilabDoublePushIntegers(SCI_INT32, 1, 2, values);
+};
+const Push kComplex = [] { sd::pushComplex(0.5, 0.5); };
+const Push kTwoStrings = [] { sd::pushStrings(2, 1, {"a", "b"}); };
+
+// The arguments in order; bad replaces the argument at its position (1-based).
+void pushArguments(const std::vector<Push>& good, const std::map<int, Push>& bad = {}) {
+    for (int position = 1; position <= static_cast<int>(good.size()); ++position) {
+        const auto replaced = bad.find(position);
+        (replaced != bad.end() ? replaced->second : good[position - 1])();
+    }
+}
+
+std::vector<Push> singlePhaseArguments(Push fractions = row({0.25, 0.75})) {
+    return {text("enthalpy"), text("vapour"), number(350), number(101325), std::move(fractions)};
+}
+std::vector<Push> twoPhaseArguments(Push fractions1 = row({0.25, 0.75}), Push fractions2 = row({0.5, 0.5})) {
+    return {text("kvalue"), text("vapour"), text("liquid"), number(350), number(101325), std::move(fractions1),
+            std::move(fractions2)};
+}
+
+class PhaseProperties : public GatewayTest {};
+
+// ------------------------------------------------------------------ requests
+
+TEST_F(PhaseProperties, SinglePhaseRequestLayout) {
+    for (const std::vector<double>& x : {std::vector<double>{0.25, 0.75}, {0.2, 0.3, 0.5}}) {
+        const std::size_t n = x.size();
+        std::vector<std::byte> sent[2];
+        for (int asColumn = 0; asColumn < 2; ++asColumn) {
+            nextCall();
+            setCompounds(static_cast<std::int32_t>(n));
+            platform.replyWith(0, Payload().i32(0).f64s({1}).bytes);
+            pushArguments({text("enthalpy"), text("vapour"), number(350.5), number(-101325),
+                           asColumn ? column(x) : row(x)});
+            run(L"getSinglePhaseProperty");
+            EXPECT_TRUE(messages().empty());
+            sent[asColumn] = lastRequest();
+        }
+        const std::vector<std::byte>& r = sent[0];
+        EXPECT_EQ(loadInt32(r.data()), 9);
+        EXPECT_EQ(loadFloat64(r.data() + 4), 350.5);
+        EXPECT_EQ(loadFloat64(r.data() + 12), -101325);
+        EXPECT_EQ(float64sAt(r, 20, n), x);
+        const std::size_t name = 20 + 8 * n;
+        EXPECT_EQ(textAt(r, name), "enthalpy");
+        EXPECT_EQ(textAt(r, name + 9), "vapour");
+        const std::size_t end = name + 9 + 7;
+        EXPECT_EQ(r[end], std::byte{0xAA});
+        // A column gives the very same request as a row.
+        EXPECT_EQ(std::vector<std::byte>(sent[1].begin(), sent[1].begin() + end),
+                  std::vector<std::byte>(r.begin(), r.begin() + end));
+    }
+}
+
+TEST_F(PhaseProperties, TwoPhaseRequestLayout) {
+    // With two compounds: fractions 2 at 36, the property name at 52.
+    for (const std::size_t n : {2u, 3u}) {
+        nextCall();
+        setCompounds(static_cast<std::int32_t>(n));
+        platform.replyWith(0, Payload().i32(0).f64s({1}).bytes);
+        const std::vector<double> x1 = sequence(static_cast<int>(n), 0.125), x2 = sequence(static_cast<int>(n), -4);
+        pushArguments({text("surfaceTension"), text("vapour"), text("liquid"), number(-1.5), number(2e5), row(x1),
+                       column(x2)});
+        run(L"getTwoPhaseProperty");
+        EXPECT_TRUE(messages().empty());
+        const std::vector<std::byte>& r = lastRequest();
+        EXPECT_EQ(loadInt32(r.data()), 10);
+        EXPECT_EQ(loadFloat64(r.data() + 4), -1.5);
+        EXPECT_EQ(loadFloat64(r.data() + 12), 2e5);
+        EXPECT_EQ(float64sAt(r, 20, n), x1);
+        EXPECT_EQ(float64sAt(r, 20 + 8 * n, n), x2);
+        const std::size_t name = 20 + 16 * n;
+        EXPECT_EQ(textAt(r, name), "surfaceTension");
+        EXPECT_EQ(textAt(r, name + 15), "vapour");
+        EXPECT_EQ(textAt(r, name + 22), "liquid");
+        EXPECT_EQ(r[name + 29], std::byte{0xAA});
+    }
+}
+
+TEST_F(PhaseProperties, EmptyTextsAreLoneNuls) {
+    setCompounds(1);
+    platform.replyWith(0, Payload().i32(0).f64s({1}).bytes);
+    pushArguments({text(""), text(""), number(1), number(2), row({1})});
+    run(L"getSinglePhaseProperty");
+    const std::vector<std::byte> single = lastRequest();
+    EXPECT_EQ(single[28], std::byte{0});
+    EXPECT_EQ(single[29], std::byte{0});
+    EXPECT_EQ(single[30], std::byte{0xAA});
+
+    nextCall();
+    pushArguments({text(""), text(""), text(""), number(1), number(2), row({1}), row({1})});
+    run(L"getTwoPhaseProperty");
+    const std::vector<std::byte>& two = lastRequest();
+    EXPECT_EQ(two[36], std::byte{0});
+    EXPECT_EQ(two[37], std::byte{0});
+    EXPECT_EQ(two[38], std::byte{0});
+    EXPECT_EQ(two[39], std::byte{0xAA});
+}
+
+// ------------------------------------------------------- argument messages
+
+struct ArgumentCase {
+    const char* name;
+    std::int32_t compounds;
+    std::map<int, Push> bad;
+    std::string message;  // behind "function: "
+};
+
+template <typename Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
+
+class PhaseArguments : public GatewayTest, public ::testing::WithParamInterface<ArgumentCase> {
+protected:
+    // Runs function with its good arguments but the case's bad ones.
+    void expectRefused(const std::wstring& function, const std::vector<Push>& good) {
+        const ArgumentCase& c = GetParam();
+        setCompounds(c.compounds);
+        platform.replyWith(0, Payload().i32(0).f64s({1}).bytes);
+        pushArguments(good, c.bad);
+        run(function.c_str());
+        EXPECT_EQ(messages(),
+                  (std::vector<Message>{error999(std::string(function.begin(), function.end()) + ": " + c.message)}));
+        EXPECT_EQ(scilabDoubleAssignedCount(), 0);
+        EXPECT_EQ(requestsSent(), 0);
+    }
+};
+class SinglePhaseArguments : public PhaseArguments {};
+class TwoPhaseArguments : public PhaseArguments {};
+
+TEST_P(SinglePhaseArguments, AreRefusedBeforeAnythingIsSent) {
+    expectRefused(L"getSinglePhaseProperty", singlePhaseArguments());
+}
+
+const char kLength2[] = "unexpected length of mole fraction array, expected 2 elements\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SinglePhaseArguments,
+    ::testing::Values(
+        ArgumentCase{"NameNotAString", 2, {{1, number(1)}}, "wrong type for input argument 1: a string was expected\n"},
+        ArgumentCase{"LabelTwoStrings", 2, {{2, kTwoStrings}}, "expected string for argument 2\n"},
+        ArgumentCase{"StateInt32", 2, {{3, kInt32Scalar}}, "unexpected data type for input argument 3\n"},
+        ArgumentCase{"StateText", 2, {{4, text("1")}}, "unexpected data type for input argument 4\n"},
+        ArgumentCase{"StateComplex", 2, {{4, kComplex}},
+                     "unexpected complex data for input argument 4; real data expected\n"},
+        ArgumentCase{"StateRow", 2, {{4, row({300, 310})}}, "expected a scalar for input argument 4\n"},
+        ArgumentCase{"EarlierArgumentFirst", 2, {{3, row({300, 310})}, {5, kEmpty}},
+                     "expected a scalar for input argument 3\n"},
+        ArgumentCase{"FractionsEmpty", 2, {{5, kEmpty}}, kLength2},
+        ArgumentCase{"FractionsInt32", 2, {{5, kInt32Row}}, "unexpected data type for input argument 5\n"},
+        ArgumentCase{"FractionsText", 2, {{5, text("x")}}, "unexpected data type for input argument 5\n"},
+        // Complex data is refused before the length is looked at.
+        ArgumentCase{"FractionsComplex", 2, {{5, kComplex}},
+                     "unexpected complex data for input argument 5; real data expected\n"},
+        ArgumentCase{"FractionsTooMany", 2, {{5, row({0.2, 0.3, 0.5})}}, kLength2},
+        ArgumentCase{"FractionsTooFew", 2, {{5, column({1})}}, kLength2},
+        ArgumentCase{"FractionsMatrix", 2,
+                     {{5, [] { sd::pushDoubles(2, 2, {0.1, 0.2, 0.3, 0.4}); }}}, kLength2},
+        ArgumentCase{"OneCompoundEmpty", 1, {{5, kEmpty}},
+                     "unexpected length of mole fraction array, expected 1 element \n"},
+        ArgumentCase{"OneCompoundTwoValues", 1, {{5, row({0.5, 0.5})}},
+                     "unexpected length of mole fraction array, expected 1 element \n"},
+        ArgumentCase{"NoCompoundsOneValue", 0, {{5, row({1})}},
+                     "unexpected length of mole fraction array, expected 0 elements\n"},
+        ArgumentCase{"NoCompoundsEmpty", 0, {{5, kEmpty}},
+                     "unexpected length of mole fraction array, expected 0 elements\n"}),
+    caseName<ArgumentCase>);
+
+TEST_P(TwoPhaseArguments, AreRefusedBeforeAnythingIsSent) {
+    expectRefused(L"getTwoPhaseProperty", twoPhaseArguments());
+}
+
+const char kLength1Of2[] = "unexpected length of mole fraction 1 array, expected 2 elements\n";
+const char kLength2Of2[] = "unexpected length of mole fraction 2 array, expected 2 elements\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TwoPhaseArguments,
+    ::testing::Values(
+        ArgumentCase{"NameNotAString", 2, {{1, number(1)}}, "wrong type for input argument 1: a string was expected\n"},
+        ArgumentCase{"Label1TwoStrings", 2, {{2, kTwoStrings}}, "expected string for argument 2\n"},
+        ArgumentCase{"Label2NotAString", 2, {{3, kEmpty}}, "wrong type for input argument 3: a string was expected\n"},
+        ArgumentCase{"StateInt32", 2, {{4, kInt32Scalar}}, "unexpected data type for input argument 4\n"},
+        ArgumentCase{"StateComplex", 2, {{5, kComplex}},
+                     "unexpected complex data for input argument 5; real data expected\n"},
+        ArgumentCase{"StateRow", 2, {{5, row({300, 310})}}, "expected a scalar for input argument 5\n"},
+        // Argument 6 is checked to its end before argument 7.
+        ArgumentCase{"BothFractionsEmpty", 2, {{6, kEmpty}, {7, kEmpty}}, kLength1Of2},
+        ArgumentCase{"BothFractionsWrong", 2, {{6, row({1, 2, 3})}, {7, kInt32Row}}, kLength1Of2},
+        ArgumentCase{"Fractions1Int32", 2, {{6, kInt32Row}, {7, kEmpty}},
+                     "unexpected data type for input argument 6\n"},
+        ArgumentCase{"Fractions1Complex", 2, {{6, kComplex}},
+                     "unexpected complex data for input argument 6; real data expected\n"},
+        ArgumentCase{"Fractions2Empty", 2, {{7, kEmpty}}, kLength2Of2},
+        ArgumentCase{"Fractions2TooFew", 2, {{7, row({1})}}, kLength2Of2},
+        ArgumentCase{"Fractions2Int32", 2, {{7, kInt32Row}}, "unexpected data type for input argument 7\n"},
+        ArgumentCase{"Fractions2Complex", 2, {{7, kComplex}},
+                     "unexpected complex data for input argument 7; real data expected\n"},
+        ArgumentCase{"OneCompoundFractions1", 1, {{6, kEmpty}},
+                     "unexpected length of mole fraction 1 array, expected 1 element \n"},
+        ArgumentCase{"OneCompoundFractions2", 1, {{6, row({1})}, {7, row({0.5, 0.5})}},
+                     "unexpected length of mole fraction 2 array, expected 1 element \n"},
+        ArgumentCase{"NoCompounds", 0, {{6, row({1})}, {7, row({1})}},
+                     "unexpected length of mole fraction 1 array, expected 0 elements\n"}),
+    caseName<ArgumentCase>);
+
+// ------------------------------------------------------------ single phase
+
+struct ShapeCase {
+    const char* name;
+    std::int32_t compounds;
+    std::int32_t valueShape;
+    int results;  // two-phase only
+    int rows, cols;
+};
+
+class SinglePhaseShape : public GatewayTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(SinglePhaseShape, GivesTheValuesInTheirShape) {
+    const ShapeCase& c = GetParam();
+    setCompounds(c.compounds);
+    // Values in reply order: column-major, value i + j*n at row i, column j.
+    const std::vector<double> values = sequence(c.rows * c.cols, 10);
+    platform.replyWith(0, Payload().i32(c.valueShape).f64s(values).f64s({-1}).bytes);
+    std::vector<double> x(static_cast<std::size_t>(c.compounds), 1.0 / c.compounds);
+    pushArguments(singlePhaseArguments(row(x)));
+    run(L"getSinglePhaseProperty");
+    EXPECT_TRUE(messages().empty());
+    ASSERT_EQ(scilabDoubleAssigned(1), 6);
+    EXPECT_EQ(scilabDoubleAssignedCount(), 1);
+    expectDoubles(6, c.rows, c.cols, values);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SinglePhaseShape,
+                         ::testing::Values(ShapeCase{"Scalar", 3, 0, 1, 1, 1}, ShapeCase{"Row", 3, 1, 1, 1, 3},
+                                           ShapeCase{"NegativeIsARow", 3, -1, 1, 1, 3},
+                                           ShapeCase{"Matrix", 3, 2, 1, 3, 3},
+                                           ShapeCase{"SevenIsAMatrix", 3, 7, 1, 3, 3},
+                                           ShapeCase{"OneCompoundMatrix", 1, 2, 1, 1, 1},
+                                           ShapeCase{"OneCompoundRow", 1, 1, 1, 1, 1}),
+                         caseName<ShapeCase>);
+
+// --------------------------------------------------------------- two phases
+
+class TwoPhaseShape : public GatewayTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(TwoPhaseShape, GivesOneOrTwoResultsInTheirShape) {
+    const ShapeCase& c = GetParam();
+    setCompounds(c.compounds);
+    const int each = c.rows * c.cols;
+    // The second result's values follow the first's directly.
+    const std::vector<double> first = sequence(each, 10), second = sequence(each, 100);
+    platform.replyWith(0, Payload().i32(c.valueShape).f64s(first).f64s(second).bytes);
+    scilabDoubleSetOutputCount(c.results);
+    pushArguments(twoPhaseArguments(row(sequence(c.compounds, 0)), row(sequence(c.compounds, 0))));
+    run(L"getTwoPhaseProperty");
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(scilabDoubleAssignedCount(), c.results);
+    ASSERT_EQ(scilabDoubleAssigned(1), 8);
+    expectDoubles(8, c.rows, c.cols, first);
+    if (c.results == 2) {
+        ASSERT_EQ(scilabDoubleAssigned(2), 9);
+        expectDoubles(9, c.rows, c.cols, second);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TwoPhaseShape,
+                         ::testing::Values(ShapeCase{"Scalar", 3, 0, 1, 1, 1}, ShapeCase{"Row", 3, 1, 1, 1, 3},
+                                           ShapeCase{"Matrix", 3, 2, 1, 3, 3}, ShapeCase{"TwoRows", 3, 3, 2, 1, 3},
+                                           ShapeCase{"TwoMatrices", 3, 4, 2, 3, 3},
+                                           ShapeCase{"OneCompoundTwoMatrices", 1, 4, 2, 1, 1}),
+                         caseName<ShapeCase>);
+
+TEST_F(PhaseProperties, TwoMatricesOfTwoCompoundsStandAt8And40) {
+    setCompounds(2);
+    platform.host = [](std::vector<std::byte>& b) {
+        storeInt32(b.data(), 0);
+        storeInt32(b.data() + 4, 4);
+        for (int i = 0; i < 4; ++i) {
+            storeFloat64(b.data() + 8 + 8 * i, 1 + i);
+            storeFloat64(b.data() + 40 + 8 * i, 5 + i);
+        }
+    };
+    scilabDoubleSetOutputCount(2);
+    pushArguments(twoPhaseArguments());
+    run(L"getTwoPhaseProperty");
+    EXPECT_TRUE(messages().empty());
+    expectDoubles(8, 2, 2, {1, 2, 3, 4});
+    expectDoubles(9, 2, 2, {5, 6, 7, 8});
+}
+
+TEST_F(PhaseProperties, TwoPhaseShapeWithoutMeaningIsAnInternalError) {
+    for (const std::int32_t valueShape : {5, -1, 100}) {
+        for (const int outputs : {1, 2}) {
+            nextCall();
+            setCompounds(2);
+            platform.replyWith(0, Payload().i32(valueShape).f64s(sequence(8, 1)).bytes);
+            scilabDoubleSetOutputCount(outputs);
+            pushArguments(twoPhaseArguments());
+            run(L"getTwoPhaseProperty");
+            EXPECT_EQ(messages(), (std::vector<Message>{error999("getTwoPhaseProperty: internal error\n")}))
+                << valueShape;
+            EXPECT_EQ(scilabDoubleAssignedCount(), 0);
+        }
+    }
+    EXPECT_EQ(requestsSent(), 6);
+}
+
+struct OutputCountCase {
+    const char* name;
+    std::int32_t valueShape;
+    int outputCount;  // 0: a statement call
+    bool accepted;
+};
+
+class TwoPhaseOutputCount : public GatewayTest, public ::testing::WithParamInterface<OutputCountCase> {};
+
+// The reply decides how many outputs the script must ask for; the request
+// has gone by then.
+TEST_P(TwoPhaseOutputCount, IsCheckedAfterTheReply) {
+    const OutputCountCase& c = GetParam();
+    setCompounds(2);
+    platform.replyWith(0, Payload().i32(c.valueShape).f64s(sequence(8, 1)).bytes);
+    scilabDoubleSetOutputCount(c.outputCount);
+    pushArguments(twoPhaseArguments());
+    run(L"getTwoPhaseProperty");
+    EXPECT_EQ(requestsSent(), 1);
+    if (c.accepted) {
+        EXPECT_TRUE(messages().empty());
+        EXPECT_EQ(scilabDoubleAssignedCount(), c.outputCount < 1 ? 1 : c.outputCount);
+    } else {
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].kind, SCILAB_DOUBLE_API_CHECK);
+        EXPECT_EQ(scilabDoubleAssignedCount(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TwoPhaseOutputCount,
+                         ::testing::Values(OutputCountCase{"TwoRowsOneOutput", 3, 1, false},
+                                           OutputCountCase{"TwoRowsStatement", 3, 0, false},
+                                           OutputCountCase{"TwoRowsThreeOutputs", 3, 3, false},
+                                           OutputCountCase{"TwoMatricesOneOutput", 4, 1, false},
+                                           OutputCountCase{"ScalarTwoOutputs", 0, 2, false},
+                                           OutputCountCase{"MatrixTwoOutputs", 2, 2, false},
+                                           OutputCountCase{"TwoRowsTwoOutputs", 3, 2, true},
+                                           OutputCountCase{"TwoMatricesTwoOutputs", 4, 2, true},
+                                           OutputCountCase{"ScalarStatement", 0, 0, true},
+                                           OutputCountCase{"RowOneOutput", 1, 1, true}),
+                         caseName<OutputCountCase>);
+
+TEST_F(PhaseProperties, ApiErrorOnOneResultDoesNotStopTheOther) {
+    const struct {
+        int failing;  // the allocation that fails
+        int assigned;
+        int position;
+        std::vector<double> values;
+    } cases[] = {{1, 2, 9, {3, 4}}, {2, 1, 8, {1, 2}}};
+    for (const auto& c : cases) {
+        nextCall();
+        setCompounds(2);
+        platform.replyWith(0, Payload().i32(3).f64s({1, 2, 3, 4}).bytes);
+        scilabDoubleSetOutputCount(2);
+        scilabDoubleFailCall("allocMatrixOfDouble", c.failing);
+        pushArguments(twoPhaseArguments());
+        run(L"getTwoPhaseProperty");
+        EXPECT_EQ(messages(), (std::vector<Message>{{SCILAB_DOUBLE_PRINT_ERROR, 999,
+                                                     "allocMatrixOfDouble: injected failure"}}));
+        EXPECT_EQ(scilabDoubleAssignedCount(), 1);
+        EXPECT_EQ(scilabDoubleAssigned(c.assigned), c.position);
+        expectDoubles(c.position, 1, 2, c.values);
+    }
+}
+
+// ------------------------------------------------------- block boundaries
+
+struct BlockCase {
+    const char* name;
+    bool twoPhase;
+    std::int32_t compounds;
+    std::size_t blockSize;
+    std::int32_t valueShape;  // the reply fills the rest of the block with values
+    int outputs;
+    const char* message;      // null: the call succeeds
+};
+
+class PhaseBlockBoundary : public GatewayTest, public ::testing::WithParamInterface<BlockCase> {};
+
+TEST_P(PhaseBlockBoundary, RequestAndReplyMustFit) {
+    const BlockCase& c = GetParam();
+    platform.block.assign(c.blockSize, std::byte{0xAA});
+    resetModuleState(platform, dir, "H1");
+    setCompounds(c.compounds);
+    platform.host = [&c](std::vector<std::byte>& b) {
+        std::fill(b.begin(), b.end(), std::byte{0x3F});
+        storeInt32(b.data(), 0);
+        storeInt32(b.data() + 4, c.valueShape);
+    };
+    scilabDoubleSetOutputCount(c.outputs);
+    const std::vector<double> x = sequence(c.compounds, 1);
+    const std::string function = c.twoPhase ? "getTwoPhaseProperty" : "getSinglePhaseProperty";
+    // Short texts: single phase sends 20 + 8n + 4 bytes, two phases 20 + 16n + 6.
+    if (c.twoPhase)
+        pushArguments({text("k"), text("a"), text("b"), number(1), number(2), row(x), row(x)});
+    else
+        pushArguments({text("h"), text("v"), number(1), number(2), row(x)});
+    run(std::wstring(function.begin(), function.end()).c_str());
+    if (c.message == nullptr) {
+        EXPECT_TRUE(messages().empty());
+        EXPECT_EQ(scilabDoubleAssignedCount(), c.outputs);
+        return;
+    }
+    EXPECT_EQ(messages(), (std::vector<Message>{error999(function + ": " + c.message)}));
+    EXPECT_EQ(scilabDoubleAssignedCount(), 0);
+}
+
+const char kTooLarge[] = "the request does not fit in the shared memory block\n";
+const char kPastEnd[] = "the reply runs past the end of the shared memory block\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PhaseBlockBoundary,
+    ::testing::Values(BlockCase{"SingleRequestFillsTheBlock", false, 3, 48, 0, 1, nullptr},
+                      BlockCase{"SingleRequestOneByteTooLong", false, 3, 47, 0, 1, kTooLarge},
+                      BlockCase{"SingleRowFits", false, 3, 64, 1, 1, nullptr},
+                      BlockCase{"SingleMatrixPastTheEnd", false, 3, 64, 2, 1, kPastEnd},
+                      BlockCase{"TwoRequestFillsTheBlock", true, 2, 58, 0, 1, nullptr},
+                      BlockCase{"TwoRequestOneByteTooLong", true, 2, 57, 0, 1, kTooLarge},
+                      // 8 + 72 bytes: the first matrix ends with the block.
+                      BlockCase{"TwoMatrixEndsWithTheBlock", true, 3, 80, 2, 1, nullptr},
+                      BlockCase{"TwoMatricesFirstPastTheEnd", true, 3, 79, 4, 2, kPastEnd},
+                      // Both results are one answer: neither is assigned.
+                      BlockCase{"TwoMatricesSecondPastTheEnd", true, 3, 80, 4, 2, kPastEnd}),
+    caseName<BlockCase>);
+
+TEST_F(PhaseProperties, HostFailureTextIsShownAndNothingAssigned) {
+    setCompounds(2);
+    platform.replyWith(3, textBytes("Phase 'solid' is not present"));
+    pushArguments(singlePhaseArguments());
+    run(L"getSinglePhaseProperty");
+    EXPECT_EQ(messages(), (std::vector<Message>{error999("Phase 'solid' is not present\n")}));
+    EXPECT_EQ(scilabDoubleAssignedCount(), 0);
+
+    nextCall();
+    scilabDoubleSetOutputCount(2);
+    pushArguments(twoPhaseArguments());
+    run(L"getTwoPhaseProperty");
+    EXPECT_EQ(messages(), (std::vector<Message>{error999("Phase 'solid' is not present\n")}));
+    EXPECT_EQ(scilabDoubleAssignedCount(), 0);
+}
+
+// ---------------------------------------------------------------- API sweep
+
+// Two-result replies are left out: an API error on one of their results
+// leaves the other assigned (ApiErrorOnOneResultDoesNotStopTheOther).
+INSTANTIATE_TEST_SUITE_P(PhaseProperties, ApiSweep,
+                         ::testing::Values(SweepCase{"getSinglePhaseProperty", L"getSinglePhaseProperty",
+                                                     [] {
+                                                         setCompounds(2);
+                                                         pushArguments(singlePhaseArguments());
+                                                     },
+                                                     Payload().i32(2).f64s({1, 2, 3, 4}).bytes},
+                                           SweepCase{"getTwoPhaseProperty", L"getTwoPhaseProperty",
+                                                     [] {
+                                                         setCompounds(2);
+                                                         pushArguments(twoPhaseArguments());
+                                                     },
+                                                     Payload().i32(2).f64s({1, 2, 3, 4}).bytes}),
+                         sweepCaseName);
+
+}  // namespace
+}  // namespace vantorel::testing
