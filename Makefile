@@ -23,8 +23,9 @@ build-windows: deps
 	  cmake --preset $$p && cmake --build build/$$p -j$(JOBS) || exit 1; \
 	done
 
+# The flash drum through real Scilab against the modelled unit operation.
 demo: build
-	scripts/demo.py
+	build/linux/vantorel-host run examples/flash_drum/unit.json examples/flash_drum/flash_drum.sce
 
 test: build build-windows
 	ctest --test-dir build/linux --output-on-failure -j$(JOBS)

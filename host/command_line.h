@@ -1,5 +1,5 @@
-// The command line of vantorel-host. Subcommands: serve (the scripted face);
-// run (the emulator face) joins later.
+// The command line of vantorel-host's scripted face, serve. The emulator's
+// faces, run and sweep, parse theirs in emulator_faces.cpp.
 #pragma once
 
 #include <cstddef>

@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "host/command_line.h"
+#ifdef VANTOREL_EMULATOR_FACES
+#include "host/emulator_faces.h"
+#endif
 #include "host/report_keeper.h"
 #include "host/request_record.h"
 #include "host/scripted_host.h"
@@ -35,9 +38,19 @@ int fail(int code, const std::string& message) {
     return code;
 }
 
+void printUsage(std::FILE* to) {
+#ifdef VANTOREL_EMULATOR_FACES
+    std::fputs("usage: vantorel-host run UNIT.json SCRIPT.sce [--results FILE] [--set KEY=VALUE]...\n"
+               "       vantorel-host sweep UNIT.json SCRIPT.sce --vary KEY=FROM:TO:N --csv FILE [--jobs J]\n"
+               "       (each with --help for its options)\n",
+               to);
+#endif
+    std::fputs(kUsage, to);
+}
+
 int usageError(const std::string& message) {
     fail(kUsageError, message);
-    std::fputs(kUsage, stderr);
+    printUsage(stderr);
     return kUsageError;
 }
 
@@ -102,9 +115,13 @@ int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (args.empty()) return usageError("no command given");
     if (args[0] == "--help" || args[0] == "-h") {
-        std::fputs(kUsage, stdout);
+        printUsage(stdout);
         return 0;
     }
+#ifdef VANTOREL_EMULATOR_FACES
+    if (args[0] == "run") return runFace(std::span(args).subspan(1));
+    if (args[0] == "sweep") return sweepFace(std::span(args).subspan(1));
+#endif
     if (args[0] != "serve") return usageError("unknown command " + std::string(args[0]));
 
     std::string error;

@@ -5,8 +5,11 @@
 namespace vantorel {
 
 RequestWriter::RequestWriter(std::byte* block, std::size_t blockSize, RequestCode code)
+    : RequestWriter(block, blockSize, static_cast<std::int32_t>(code)) {}
+
+RequestWriter::RequestWriter(std::byte* block, std::size_t blockSize, std::int32_t firstWord)
     : block_(block), size_(blockSize), ok_(block != nullptr) {
-    int32(static_cast<std::int32_t>(code));
+    int32(firstWord);
 }
 
 std::byte* RequestWriter::reserve(std::size_t count) {

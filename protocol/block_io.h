@@ -33,6 +33,10 @@ public:
     // Bytes the request occupies so far, request code included.
     std::size_t length() const { return offset_; }
 
+protected:
+    // Any first word: a request code, or a reply's status.
+    RequestWriter(std::byte* block, std::size_t blockSize, std::int32_t firstWord);
+
 private:
     std::byte* reserve(std::size_t count);
 
@@ -40,6 +44,14 @@ private:
     std::size_t size_ = 0;
     std::size_t offset_ = 0;
     bool ok_ = false;
+};
+
+// The host's side of the same fields: a reply from offset 0, its status
+// first and its payload from offset 4.
+class ReplyWriter : public RequestWriter {
+public:
+    ReplyWriter(std::byte* block, std::size_t blockSize, std::int32_t status)
+        : RequestWriter(block, blockSize, status) {}
 };
 
 class ReplyReader {

@@ -1,0 +1,79 @@
+#include "emulator/compound_answers.h"
+
+#include <cmath>
+#include <limits>
+
+#include "model/pure_compound.h"
+#include "model/state_checks.h"
+#include "model/text.h"
+
+namespace vantorel::emulator {
+namespace {
+
+constexpr std::int32_t kNumbers = 0;
+constexpr std::int32_t kTexts = 1;
+
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+
+double constantOf(const model::Compound& compound, Quantity quantity) {
+    switch (quantity) {
+    case Quantity::molecularWeight: return compound.molecularWeight;
+    case Quantity::criticalTemperature: return compound.criticalTemperature;
+    case Quantity::criticalPressure: return compound.criticalPressure;
+    case Quantity::acentricFactor: return compound.acentricFactor;
+    // A compound that sublimes has none; NaN keeps the row of values whole.
+    case Quantity::normalBoilingPoint: return compound.normalBoilingPoint.value_or(kNoValue);
+    default: return kNoValue;
+    }
+}
+
+double atTemperature(const model::Compound& compound, double temperature, Quantity quantity) {
+    switch (quantity) {
+    case Quantity::vaporPressure: return model::vapourPressure(compound, temperature);
+    case Quantity::idealGasHeatCapacity: return model::idealGasHeatCapacity(compound, temperature);
+    case Quantity::idealGasEnthalpy: return model::idealGasEnthalpy(compound, temperature);
+    case Quantity::heatOfVaporization: return model::heatOfVaporisation(compound, temperature);
+    default: return kNoValue;
+    }
+}
+
+}  // namespace
+
+Reply compoundConstant(const model::IdealMixture& mixture, const Term& term) {
+    if (term.shapeIn(Context::compoundConstant) == Shape::perCompoundText) {
+        Reply reply{kReplyOk, {kTexts}};
+        for (const model::Compound& compound : mixture.compounds())
+            reply.fields.emplace_back(term.quantity == Quantity::casRegistryNumber ? compound.cas : compound.formula);
+        return reply;
+    }
+    std::vector<double> values;
+    for (const model::Compound& compound : mixture.compounds()) values.push_back(constantOf(compound, term.quantity));
+    return {kReplyOk, {kNumbers, std::move(values)}};
+}
+
+Reply temperatureDependent(const model::IdealMixture& mixture, double temperature, const Term& term) {
+    if (auto problem = model::checkTemperature(temperature)) return failure(problem->message);
+    std::vector<double> values;
+    for (const model::Compound& compound : mixture.compounds()) {
+        const double value = atTemperature(compound, temperature, term.quantity);
+        if (!std::isfinite(value))
+            return failure("the " + std::string(term.name) + " of " + compound.name + " at " +
+                           model::formatNumber(temperature) + " K is beyond the range of numbers");
+        values.push_back(value);
+    }
+    return {kReplyOk, {std::move(values)}};
+}
+
+Reply pressureDependent(const model::IdealMixture& mixture, double pressure, const Term& term) {
+    if (auto problem = model::checkPressure(pressure)) return failure(problem->message);
+    std::vector<double> values;
+    for (const model::Compound& compound : mixture.compounds()) {
+        const model::Result<double> temperature = model::boilingTemperature(compound, pressure);
+        if (!temperature)
+            return failure("the " + std::string(term.name) + " of " + compound.name + ": " + temperature.error());
+        values.push_back(*temperature);
+    }
+    return {kReplyOk, {std::move(values)}};
+}
+
+}  // namespace vantorel::emulator

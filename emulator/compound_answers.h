@@ -1,0 +1,18 @@
+// The answers about the unit's pure compounds: constants (numbers or texts),
+// and temperature- and pressure-dependent properties, one value per compound.
+#pragma once
+
+#include "emulator/reply.h"
+#include "emulator/vocabulary.h"
+#include "model/ideal_mixture.h"
+
+namespace vantorel::emulator {
+
+// textFlag 0 and a number per compound, or textFlag 1 and a text per compound.
+Reply compoundConstant(const model::IdealMixture& mixture, const Term& term);
+
+// A number per compound at the temperature [K] or the pressure [Pa].
+Reply temperatureDependent(const model::IdealMixture& mixture, double temperature, const Term& term);
+Reply pressureDependent(const model::IdealMixture& mixture, double pressure, const Term& term);
+
+}  // namespace vantorel::emulator

@@ -1,0 +1,35 @@
+// A flashed state as the script sees it: the phases reported, the
+// equilibrium reply of getFeedEquilibrium and getEquilibrium, and the
+// properties getEquilibriumProperty answers.
+#pragma once
+
+#include <vector>
+
+#include "emulator/reply.h"
+#include "emulator/unit.h"
+#include "emulator/vocabulary.h"
+#include "model/flash.h"
+#include "model/ideal_mixture.h"
+
+namespace vantorel::emulator {
+
+struct ReportedPhase {
+    model::Phase phase;
+    double amount;                   // moles of the phase per mole of the whole
+    const model::FlashPhase* state;  // into the flash result
+};
+
+// Vapour first, then liquid; only phases of non-zero amount, so a bubble or
+// dew point reports the feed's phase alone and not the incipient one.
+std::vector<ReportedPhase> reportedPhases(const model::FlashResult& flash);
+
+// phaseCount, the phases' positions in unit.phases, their amounts, the
+// compositions compound by compound (each compound in every phase), then
+// temperature and pressure.
+Reply equilibriumReply(const Unit& unit, const model::FlashResult& flash);
+
+// One value of an equilibriumProperty quantity.
+model::Result<double> equilibriumProperty(const model::IdealMixture& mixture, const model::FlashResult& flash,
+                                          Quantity quantity);
+
+}  // namespace vantorel::emulator

@@ -1,0 +1,29 @@
+#include "emulator/feed_answers.h"
+
+namespace vantorel::emulator {
+
+model::Result<model::FlashResult> flashFeed(const model::IdealMixture& mixture, const Feed& feed) {
+    auto flash = model::flashTP(mixture, feed.temperature, feed.pressure, feed.composition);
+    if (!flash) return model::fail("feed " + feed.name + ": " + flash.error());
+    return flash;
+}
+
+Reply feedProperty(const model::IdealMixture& mixture, const Feed& feed, const Term& term) {
+    switch (term.quantity) {
+    case Quantity::temperature: return scalarReply(feed.temperature);
+    case Quantity::pressure: return scalarReply(feed.pressure);
+    case Quantity::totalFlow: return scalarReply(feed.flow);
+    case Quantity::fraction: return perCompoundReply(feed.composition);
+    case Quantity::flow: {
+        std::vector<double> flows;
+        for (double x : feed.composition) flows.push_back(feed.flow * x);
+        return perCompoundReply(std::move(flows));
+    }
+    default: break;
+    }
+    const auto flash = flashFeed(mixture, feed);
+    if (!flash) return failure(flash.error());
+    return scalarReply(term.quantity == Quantity::enthalpy ? flash->molarEnthalpy : flash->vapourFraction);
+}
+
+}  // namespace vantorel::emulator

@@ -1,0 +1,105 @@
+#include "emulator/results.h"
+
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+namespace vantorel::emulator {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string format(const char* pattern, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+std::string valueText(const ParameterValue& value) {
+    switch (value.kind) {
+    case ParameterKind::real: return format("%.6g", value.real);
+    case ParameterKind::integer: return std::to_string(value.integer);
+    case ParameterKind::boolean: return value.boolean ? "true" : "false";
+    case ParameterKind::text: return "\"" + value.text + "\"";
+    }
+    return "";
+}
+
+Json valueJson(const ParameterValue& value) {
+    switch (value.kind) {
+    case ParameterKind::real: return value.real;
+    case ParameterKind::integer: return value.integer;
+    case ParameterKind::boolean: return value.boolean;
+    case ParameterKind::text: return value.text;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string summaryText(const Unit& unit, const RunResult& result) {
+    std::string out = unit.name + ": ";
+    out += result.end.completed ? "the script ran to its end\n" : "the script stopped: " + result.end.error + "\n";
+
+    out += "\nProducts\n";
+    for (const Product& product : result.outcome.products) {
+        if (!product.state) {
+            out += "  " + product.name + ": not set by the script\n";
+            continue;
+        }
+        const ProductState& s = *product.state;
+        out += "  " + product.name + ": " + format("%.2f K", s.temperature) + ", " + format("%.6g Pa", s.pressure) +
+               ", " + format("%.6g mol/s", s.flow) + ", vapour fraction " + format("%.4f", s.vaporFraction) + "\n";
+        for (std::size_t i = 0; i < s.composition.size() && i < unit.compounds.size(); ++i)
+            out += "    " + unit.compounds[i] + " " + format("%.6f", s.composition[i]) + "\n";
+    }
+
+    bool anyOutput = false;
+    for (const Parameter& p : result.outcome.parameters) {
+        if (p.mode != ParameterMode::output) continue;
+        if (!anyOutput) out += "\nOutput parameters\n";
+        anyOutput = true;
+        out += "  " + p.name + " = " + valueText(p.value) + (p.unit.empty() ? "" : " " + p.unit) + "\n";
+    }
+    if (!result.outcome.log.empty()) {
+        out += "\nLog\n";
+        for (const std::string& line : result.outcome.log) out += "  " + line + "\n";
+    }
+    if (result.outcome.report.set) {
+        out += "\nReport: " + result.outcome.report.title + "\n";
+        for (const std::string& line : result.outcome.report.lines) out += "  " + line + "\n";
+    }
+    return out;
+}
+
+std::string resultsJson(const Unit& unit, const RunResult& result) {
+    Json products = Json::array();
+    for (const Product& product : result.outcome.products) {
+        Json entry = {{"name", product.name}, {"set", product.state.has_value()}};
+        if (const auto& s = product.state) {
+            entry["flow"] = s->flow;
+            entry["composition"] = s->composition;
+            entry["temperature"] = s->temperature;
+            entry["pressure"] = s->pressure;
+            entry["vaporFraction"] = s->vaporFraction;
+            entry["enthalpy"] = s->enthalpy;
+        }
+        products.push_back(entry);
+    }
+    Json parameters = Json::object();
+    for (const Parameter& p : result.outcome.parameters) parameters[p.name] = valueJson(p.value);
+    Json report = nullptr;
+    if (result.outcome.report.set)
+        report = {{"title", result.outcome.report.title}, {"lines", result.outcome.report.lines}};
+    const Json document = {{"unit", unit.name},
+                           {"completed", result.end.completed},
+                           {"error", result.end.completed ? Json(nullptr) : Json(result.end.error)},
+                           {"products", products},
+                           {"parameters", parameters},
+                           {"log", result.outcome.log},
+                           {"report", report}};
+    // Texts from a script may hold any bytes: invalid UTF-8 is replaced, not fatal.
+    return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace vantorel::emulator

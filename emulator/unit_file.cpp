@@ -1,0 +1,409 @@
+#include "emulator/unit_file.h"
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "model/compound_database.h"
+
+namespace vantorel::emulator {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr double kCompositionTolerance = 1e-6;
+
+// A refusal: where in the file, and what is wrong there.
+struct Problem {
+    std::string path;
+    std::string what;
+};
+
+std::string typeName(const Json& value) {
+    if (value.is_number()) return "a number";
+    if (value.is_string()) return "a text";
+    if (value.is_boolean()) return "true or false";
+    if (value.is_array()) return "a list";
+    if (value.is_object()) return "an object";
+    return "null";
+}
+
+// Reads one object's keys, each at most once, and refuses keys it never
+// asked for, so that a misspelt optional key does not pass unnoticed.
+class ObjectReader {
+public:
+    ObjectReader(const Json& object, std::string path, std::vector<Problem>& problems)
+        : object_(object), path_(std::move(path)), problems_(problems) {}
+
+    std::string keyPath(std::string_view key) const { return path_.empty() ? std::string(key) : path_ + "." + std::string(key); }
+
+    // The value at key, or null after a problem when it is required.
+    const Json* get(std::string_view key, bool required) {
+        asked_.insert(std::string(key));
+        const auto it = object_.find(key);
+        if (it == object_.end()) {
+            if (required) problem(keyPath(key), "missing");
+            return nullptr;
+        }
+        return &*it;
+    }
+
+    bool text(std::string_view key, std::string& into, bool required = true) {
+        const Json* value = get(key, required);
+        if (value == nullptr) return !required;
+        if (!value->is_string()) return problem(keyPath(key), "expected a text, found " + typeName(*value));
+        into = value->get<std::string>();
+        return true;
+    }
+
+    std::optional<double> number(std::string_view key, bool required = true) {
+        const Json* value = get(key, required);
+        if (value == nullptr) return std::nullopt;
+        if (!value->is_number()) {
+            problem(keyPath(key), "expected a number, found " + typeName(*value));
+            return std::nullopt;
+        }
+        return value->get<double>();
+    }
+
+    // Whatever is left of the object: keys nobody asked for.
+    void refuseUnknownKeys() {
+        for (const auto& [key, value] : object_.items())
+            if (!asked_.count(key)) problem(keyPath(key), "unknown key");
+    }
+
+    bool problem(std::string path, std::string what) {
+        problems_.push_back({std::move(path), std::move(what)});
+        return false;
+    }
+
+private:
+    const Json& object_;
+    std::string path_;
+    std::vector<Problem>& problems_;
+    std::set<std::string> asked_;
+};
+
+std::string indexed(const std::string& path, std::size_t i) { return path + "[" + std::to_string(i) + "]"; }
+
+// A list of texts at key; empty allowed only when allowEmpty.
+std::vector<std::string> textList(ObjectReader& reader, std::string_view key, bool allowEmpty,
+                                  std::vector<Problem>& problems) {
+    std::vector<std::string> texts;
+    const Json* list = reader.get(key, true);
+    const std::string path = reader.keyPath(key);
+    if (list == nullptr) return texts;
+    if (!list->is_array()) {
+        problems.push_back({path, "expected a list of texts, found " + typeName(*list)});
+        return texts;
+    }
+    if (list->empty() && !allowEmpty) problems.push_back({path, "must not be empty"});
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const Json& item = (*list)[i];
+        if (!item.is_string()) {
+            problems.push_back({indexed(path, i), "expected a text, found " + typeName(item)});
+            continue;
+        }
+        if (!seen.insert(item.get<std::string>()).second)
+            problems.push_back({indexed(path, i), "\"" + item.get<std::string>() + "\" is listed twice"});
+        texts.push_back(item.get<std::string>());
+    }
+    return texts;
+}
+
+void readCompounds(ObjectReader& root, LoadedUnit& loaded, std::vector<Problem>& problems) {
+    loaded.unit.compounds = textList(root, "compounds", false, problems);
+    std::vector<model::Compound> found;
+    std::set<std::string> cas;
+    for (std::size_t i = 0; i < loaded.unit.compounds.size(); ++i) {
+        const model::Result<model::Compound> compound = model::findCompound(loaded.unit.compounds[i]);
+        if (!compound) {
+            problems.push_back({indexed("compounds", i), compound.error()});
+        } else if (!cas.insert(compound->cas).second) {
+            problems.push_back({indexed("compounds", i), "names a compound listed before"});
+        } else {
+            found.push_back(*compound);
+        }
+    }
+    loaded.mixture = model::IdealMixture(std::move(found));
+}
+
+void readFeed(const Json& item, const std::string& path, std::size_t compounds, Feed& feed,
+              std::vector<Problem>& problems) {
+    ObjectReader reader(item, path, problems);
+    reader.text("name", feed.name);
+    struct Positive {
+        const char* key;
+        double* into;
+        bool zeroAllowed;
+    };
+    for (const Positive& p : {Positive{"temperature", &feed.temperature, false},
+                              Positive{"pressure", &feed.pressure, false}, Positive{"flow", &feed.flow, true}}) {
+        if (const std::optional<double> value = reader.number(p.key)) {
+            *p.into = *value;
+            if (*value < 0 || (*value == 0 && !p.zeroAllowed))
+                reader.problem(reader.keyPath(p.key), p.zeroAllowed ? "must not be negative" : "must be positive");
+        }
+    }
+    const Json* composition = reader.get("composition", true);
+    const std::string compositionPath = reader.keyPath("composition");
+    if (composition != nullptr) {
+        if (!composition->is_array()) {
+            problems.push_back({compositionPath, "expected a list of mole fractions, found " + typeName(*composition)});
+        } else if (composition->size() != compounds) {
+            problems.push_back({compositionPath, "expected " + std::to_string(compounds) +
+                                                     " mole fractions, one per compound, found " +
+                                                     std::to_string(composition->size())});
+        } else {
+            double sum = 0;
+            bool numbers = true;
+            for (std::size_t i = 0; i < composition->size(); ++i) {
+                const Json& x = (*composition)[i];
+                if (!x.is_number()) {
+                    problems.push_back({indexed(compositionPath, i), "expected a number, found " + typeName(x)});
+                    numbers = false;
+                    continue;
+                }
+                const double value = x.get<double>();
+                if (value < 0) problems.push_back({indexed(compositionPath, i), "must not be negative"});
+                feed.composition.push_back(value);
+                sum += value;
+            }
+            if (numbers && std::abs(sum - 1.0) > kCompositionTolerance)
+                problems.push_back({compositionPath, "the mole fractions sum to " + std::to_string(sum) + ", not 1"});
+        }
+    }
+    reader.refuseUnknownKeys();
+}
+
+std::optional<ParameterKind> kindNamed(const std::string& name) {
+    if (name == "real") return ParameterKind::real;
+    if (name == "integer") return ParameterKind::integer;
+    if (name == "boolean") return ParameterKind::boolean;
+    if (name == "text") return ParameterKind::text;
+    return std::nullopt;
+}
+
+void readParameter(const Json& item, const std::string& path, Parameter& parameter, std::vector<Problem>& problems) {
+    ObjectReader reader(item, path, problems);
+    reader.text("name", parameter.name);
+    std::string kindText;
+    const bool kindGiven = reader.text("kind", kindText);
+    const std::optional<ParameterKind> kind = kindNamed(kindText);
+    if (!kind) {
+        // Without a kind the other keys cannot be judged: they are left alone.
+        if (kindGiven)
+            reader.problem(reader.keyPath("kind"), "\"" + kindText + "\" is no kind; known: real, integer, boolean, text");
+        for (const char* key : {"value", "unit", "lower", "upper", "mode"}) reader.get(key, false);
+        return reader.refuseUnknownKeys();
+    }
+    parameter.value.kind = *kind;
+    const bool numeric = *kind == ParameterKind::real || *kind == ParameterKind::integer;
+
+    const std::string valuePath = reader.keyPath("value");
+    bool valueRead = false;
+    if (const Json* value = reader.get("value", true)) {
+        const std::size_t problemsBefore = problems.size();
+        switch (*kind) {
+        case ParameterKind::real:
+            if (value->is_number()) parameter.value.real = value->get<double>();
+            else reader.problem(valuePath, "expected a number, found " + typeName(*value));
+            break;
+        case ParameterKind::integer: {
+            const double whole = value->is_number() ? value->get<double>() : std::nan("");
+            if (!value->is_number() || std::floor(whole) != whole || whole < std::numeric_limits<std::int32_t>::min() ||
+                whole > std::numeric_limits<std::int32_t>::max())
+                reader.problem(valuePath, "expected a whole number in the int32 range, found " + value->dump());
+            else
+                parameter.value.integer = static_cast<std::int32_t>(whole);
+            break;
+        }
+        case ParameterKind::boolean:
+            if (value->is_boolean()) parameter.value.boolean = value->get<bool>();
+            else reader.problem(valuePath, "expected true or false, found " + typeName(*value));
+            break;
+        case ParameterKind::text:
+            if (value->is_string()) parameter.value.text = value->get<std::string>();
+            else reader.problem(valuePath, "expected a text, found " + typeName(*value));
+            break;
+        }
+        valueRead = problems.size() == problemsBefore;
+    }
+    reader.text("unit", parameter.unit, false);
+    if (numeric) {
+        parameter.lower = reader.number("lower", false);
+        parameter.upper = reader.number("upper", false);
+        const double v = *kind == ParameterKind::real ? parameter.value.real : parameter.value.integer;
+        if (parameter.lower && parameter.upper && *parameter.lower > *parameter.upper)
+            reader.problem(reader.keyPath("lower"), "is above upper");
+        else if (valueRead && parameter.lower && v < *parameter.lower)
+            reader.problem(valuePath, "lies below lower (" + Json(*parameter.lower).dump() + ")");
+        else if (valueRead && parameter.upper && v > *parameter.upper)
+            reader.problem(valuePath, "lies above upper (" + Json(*parameter.upper).dump() + ")");
+    }
+    std::string mode = "input";
+    reader.text("mode", mode, false);
+    if (mode == "output")
+        parameter.mode = ParameterMode::output;
+    else if (mode != "input")
+        reader.problem(reader.keyPath("mode"), "\"" + mode + "\" is no mode; known: input, output");
+    reader.refuseUnknownKeys();
+}
+
+// The list of objects at key, each read by read(item, path).
+template <typename T, typename Read>
+std::vector<T> objectList(ObjectReader& root, const char* key, bool allowEmpty, std::vector<Problem>& problems,
+                          Read read) {
+    std::vector<T> items;
+    const Json* list = root.get(key, true);
+    if (list == nullptr) return items;
+    if (!list->is_array()) {
+        problems.push_back({key, "expected a list, found " + typeName(*list)});
+        return items;
+    }
+    if (list->empty() && !allowEmpty) problems.push_back({key, "must not be empty"});
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const std::string path = indexed(key, i);
+        if (!(*list)[i].is_object()) {
+            problems.push_back({path, "expected an object, found " + typeName((*list)[i])});
+            continue;
+        }
+        read((*list)[i], path, items.emplace_back());
+    }
+    return items;
+}
+
+// Steps of a key path: names and [index]es.
+std::optional<std::vector<std::variant<std::string, std::size_t>>> pathSteps(std::string_view path) {
+    std::vector<std::variant<std::string, std::size_t>> steps;
+    std::size_t i = 0;
+    while (i < path.size()) {
+        if (path[i] == '[') {
+            const std::size_t close = path.find(']', i);
+            if (close == std::string_view::npos || close == i + 1) return std::nullopt;
+            std::size_t index = 0;
+            for (std::size_t j = i + 1; j < close; ++j) {
+                if (path[j] < '0' || path[j] > '9') return std::nullopt;
+                index = index * 10 + std::size_t(path[j] - '0');
+            }
+            steps.emplace_back(index);
+            i = close + 1;
+            if (i < path.size() && path[i] == '.') ++i;
+            continue;
+        }
+        const std::size_t end = std::min(path.find_first_of(".[", i), path.size());
+        if (end == i) return std::nullopt;
+        steps.emplace_back(std::string(path.substr(i, end - i)));
+        i = end < path.size() && path[end] == '.' ? end + 1 : end;
+    }
+    if (steps.empty()) return std::nullopt;
+    return steps;
+}
+
+// Sets the value at path; an object may gain a key, a list only changes an
+// element it has.
+bool applyOverride(Json& document, const Override& change, std::string& why) {
+    const auto steps = pathSteps(change.path);
+    if (!steps) return why = "is not a key path such as feeds[0].temperature", false;
+    Json* at = &document;
+    for (std::size_t i = 0; i < steps->size(); ++i) {
+        const bool last = i + 1 == steps->size();
+        if (const auto* key = std::get_if<std::string>(&(*steps)[i])) {
+            if (!at->is_object()) return why = "does not lead through an object", false;
+            if (!last && !at->contains(*key)) return why = "has no key \"" + *key + "\"", false;
+            at = &(*at)[*key];
+        } else {
+            const std::size_t index = std::get<std::size_t>((*steps)[i]);
+            if (!at->is_array() || index >= at->size()) return why = "has no element " + std::to_string(index), false;
+            at = &(*at)[index];
+        }
+    }
+    const Json parsed = Json::parse(change.value, nullptr, false);
+    *at = parsed.is_discarded() ? Json(change.value) : parsed;
+    return true;
+}
+
+}  // namespace
+
+std::optional<Override> parseOverride(std::string_view text) {
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos || equals == 0) return std::nullopt;
+    return Override{std::string(text.substr(0, equals)), std::string(text.substr(equals + 1))};
+}
+
+std::optional<LoadedUnit> parseUnit(std::string_view text, std::string_view name,
+                                    const std::vector<Override>& overrides, std::string& error) {
+    const std::string file(name);
+    Json document;
+    try {
+        document = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        error = file + ": not JSON: " + e.what();
+        return std::nullopt;
+    }
+    if (!document.is_object()) {
+        error = file + ": expected an object with the unit's keys, found " + typeName(document);
+        return std::nullopt;
+    }
+    for (const Override& change : overrides) {
+        std::string why;
+        if (!applyOverride(document, change, why)) {
+            error = file + ": --set " + change.path + ": " + why;
+            return std::nullopt;
+        }
+    }
+
+    std::vector<Problem> problems;
+    LoadedUnit loaded{{}, model::IdealMixture({})};
+    Unit& unit = loaded.unit;
+    ObjectReader root(document, "", problems);
+    root.text("name", unit.name);
+    readCompounds(root, loaded, problems);
+    unit.phases = textList(root, "phases", false, problems);
+    root.text("vaporPhase", unit.vaporPhase, false);
+    root.text("liquidPhase", unit.liquidPhase, false);
+    const std::size_t compounds = unit.compounds.size();
+    unit.feeds = objectList<Feed>(root, "feeds", false, problems,
+                                  [&](const Json& item, const std::string& path, Feed& feed) {
+                                      readFeed(item, path, compounds, feed, problems);
+                                  });
+    unit.products = textList(root, "products", true, problems);
+    unit.parameters = objectList<Parameter>(root, "parameters", true, problems,
+                                            [&](const Json& item, const std::string& path, Parameter& p) {
+                                                readParameter(item, path, p, problems);
+                                            });
+    std::set<std::string> parameterNames;
+    for (std::size_t i = 0; i < unit.parameters.size(); ++i)
+        if (!unit.parameters[i].name.empty() && !parameterNames.insert(unit.parameters[i].name).second)
+            problems.push_back({indexed("parameters", i) + ".name", "\"" + unit.parameters[i].name + "\" is used twice"});
+    root.refuseUnknownKeys();
+
+    if (!problems.empty()) {
+        error.clear();
+        for (const Problem& p : problems) error += (error.empty() ? "" : "\n") + file + ": " + p.path + ": " + p.what;
+        return std::nullopt;
+    }
+    return loaded;
+}
+
+std::optional<LoadedUnit> loadUnitFile(const std::filesystem::path& file, const std::vector<Override>& overrides,
+                                       std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = file.string() + ": cannot be read";
+        return std::nullopt;
+    }
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    if (in.bad()) {
+        error = file.string() + ": cannot be read";
+        return std::nullopt;
+    }
+    return parseUnit(text, file.string(), overrides, error);
+}
+
+}  // namespace vantorel::emulator

@@ -1,0 +1,42 @@
+// The unit file: a modelled unit operation as JSON, checked before any
+// Scilab starts. Every refusal names the file, the key path (for example
+// feeds[0].composition) and what is wrong.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "emulator/unit.h"
+#include "model/ideal_mixture.h"
+
+namespace vantorel::emulator {
+
+// One --set KEY=VALUE: the key path of a value in the unit file, and the
+// value as JSON (a number, true/false, a quoted text, an array) or, when it
+// is not JSON, as a text.
+struct Override {
+    std::string path;
+    std::string value;
+};
+
+// "KEY=VALUE"; nullopt when there is no '=' or the key is empty.
+std::optional<Override> parseOverride(std::string_view text);
+
+struct LoadedUnit {
+    Unit unit;
+    model::IdealMixture mixture;  // the unit's compounds, in its order
+};
+
+// Reads the file, applies the overrides in order, and checks every key.
+// nullopt with error ("FILE: KEYPATH: what is wrong") when any of it fails.
+std::optional<LoadedUnit> loadUnitFile(const std::filesystem::path& file, const std::vector<Override>& overrides,
+                                       std::string& error);
+
+// The same for the text of a unit file; name stands for the file in errors.
+std::optional<LoadedUnit> parseUnit(std::string_view text, std::string_view name,
+                                    const std::vector<Override>& overrides, std::string& error);
+
+}  // namespace vantorel::emulator

@@ -1,0 +1,251 @@
+#include "host/emulator_faces.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "emulator/results.h"
+#include "emulator/run.h"
+#include "emulator/unit_file.h"
+
+namespace vantorel::host {
+namespace {
+
+namespace em = vantorel::emulator;
+
+constexpr int kCompleted = 0;
+constexpr int kScriptError = 1;
+constexpr int kSetupError = 2;
+
+int setupError(const std::string& message) {
+    std::fprintf(stderr, "vantorel-host: %s\n", message.c_str());
+    return kSetupError;
+}
+
+// The options run and sweep share.
+struct Common {
+    std::string unitFile, script, scilab, gateway;
+    std::vector<std::string> sets;
+};
+
+void addCommon(CLI::App& app, Common& c) {
+    app.add_option("unit", c.unitFile, "the unit file (JSON)")->required();
+    app.add_option("script", c.script, "the Scilab script to run")->required()->check(CLI::ExistingFile);
+    app.add_option("--set", c.sets, "KEY=VALUE: overrides a value of the unit file, e.g. feeds[0].temperature=360");
+    app.add_option("--scilab", c.scilab, "the scilab-cli to run (default: on PATH)");
+    app.add_option("--gateway", c.gateway, "the gateway's loader.sce (default: beside this program)");
+}
+
+// CLI11's parse of args; an exit code when it ended the command (help or error).
+std::optional<int> parse(CLI::App& app, std::span<const std::string_view> args) {
+    std::vector<std::string> words(args.rbegin(), args.rend());  // CLI11 takes them last first
+    try {
+        app.parse(words);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return code == 0 ? 0 : kSetupError;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<em::Override>> overrides(const std::vector<std::string>& sets, std::string& error) {
+    std::vector<em::Override> all;
+    for (const std::string& set : sets) {
+        const std::optional<em::Override> o = em::parseOverride(set);
+        if (!o) {
+            error = "--set needs KEY=VALUE, not \"" + set + "\"";
+            return std::nullopt;
+        }
+        all.push_back(*o);
+    }
+    return all;
+}
+
+// Scilab and the loader, found once for every run.
+std::optional<em::RunOptions> runOptions(const Common& c, std::string& error) {
+    const auto scilab = em::findScilab(c.scilab, error);
+    if (!scilab) return std::nullopt;
+    const auto loader = em::findLoader(c.gateway, error);
+    if (!loader) return std::nullopt;
+    em::RunOptions options;
+    options.scilab = *scilab;
+    options.loader = *loader;
+    options.script = c.script;
+    return options;
+}
+
+std::string csvField(const std::string& text) {
+    if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (const char ch : text) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    return quoted + "\"";
+}
+
+std::string number(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.10g", value);
+    return text;
+}
+
+// The sweep's columns: the varied value, how the run ended, then each
+// product's figures and each output parameter.
+std::vector<std::string> csvHeader(const std::string& key, const em::Unit& unit) {
+    std::vector<std::string> header{key, "completed", "error"};
+    for (const std::string& product : unit.products) {
+        for (const char* figure : {"flow", "temperature", "pressure", "vaporFraction", "enthalpy"})
+            header.push_back(product + "." + figure);
+        for (const std::string& compound : unit.compounds) header.push_back(product + ".x." + compound);
+    }
+    for (const em::Parameter& p : unit.parameters)
+        if (p.mode == em::ParameterMode::output) header.push_back(p.name);
+    return header;
+}
+
+std::vector<std::string> csvRow(double value, const em::Unit& unit, const em::RunResult& result) {
+    std::vector<std::string> row{number(value), result.end.completed ? "1" : "0", result.end.error};
+    for (std::size_t i = 0; i < unit.products.size(); ++i) {
+        const em::Product* product = i < result.outcome.products.size() ? &result.outcome.products[i] : nullptr;
+        const auto& s = product ? product->state : std::nullopt;
+        for (double figure : {s ? s->flow : 0, s ? s->temperature : 0, s ? s->pressure : 0,
+                              s ? s->vaporFraction : 0, s ? s->enthalpy : 0})
+            row.push_back(s ? number(figure) : "");
+        for (std::size_t c = 0; c < unit.compounds.size(); ++c)
+            row.push_back(s && c < s->composition.size() ? number(s->composition[c]) : "");
+    }
+    for (const em::Parameter& p : result.outcome.parameters) {
+        if (p.mode != em::ParameterMode::output) continue;
+        switch (p.value.kind) {
+        case em::ParameterKind::real: row.push_back(number(p.value.real)); break;
+        case em::ParameterKind::integer: row.push_back(std::to_string(p.value.integer)); break;
+        case em::ParameterKind::boolean: row.push_back(p.value.boolean ? "true" : "false"); break;
+        case em::ParameterKind::text: row.push_back(p.value.text); break;
+        }
+    }
+    return row;
+}
+
+std::string csvLine(const std::vector<std::string>& fields) {
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) line += (i ? "," : "") + csvField(fields[i]);
+    return line + "\n";
+}
+
+// KEY=FROM:TO:N as the key and its N values, evenly spaced.
+std::optional<std::pair<std::string, std::vector<double>>> parseVary(const std::string& text, std::string& error) {
+    const std::optional<em::Override> o = em::parseOverride(text);
+    double from = 0, to = 0;
+    int count = 0;
+    char end = 0;
+    if (!o || std::sscanf(o->value.c_str(), "%lf:%lf:%d%c", &from, &to, &count, &end) != 3 || count < 1) {
+        error = "--vary needs KEY=FROM:TO:N with N at least 1, not \"" + text + "\"";
+        return std::nullopt;
+    }
+    std::vector<double> values;
+    for (int i = 0; i < count; ++i) values.push_back(count == 1 ? from : from + (to - from) * i / (count - 1));
+    return std::pair{o->path, values};
+}
+
+}  // namespace
+
+int runFace(std::span<const std::string_view> args) {
+    CLI::App app{"Runs a Scilab unit operation script against a modelled unit operation.", "vantorel-host run"};
+    Common c;
+    std::string results;
+    bool keep = false;
+    addCommon(app, c);
+    app.add_option("--results", results, "also write the results as JSON to this file");
+    app.add_flag("--keep-dir", keep, "keep the run's working directory and say where it is");
+    if (const auto code = parse(app, args)) return *code;
+
+    std::string error;
+    const auto sets = overrides(c.sets, error);
+    if (!sets) return setupError(error);
+    const std::optional<em::LoadedUnit> loaded = em::loadUnitFile(c.unitFile, *sets, error);
+    if (!loaded) return setupError(error);
+    std::optional<em::RunOptions> options = runOptions(c, error);
+    if (!options) return setupError(error);
+    options->keepDirectory = keep;
+
+    std::string directory;
+    std::fflush(stdout);
+    const em::RunResult result = em::runScript(*loaded, *options, &directory);
+    std::fputs(("\n" + em::summaryText(loaded->unit, result)).c_str(), stdout);
+    if (keep) std::printf("\nworking directory kept: %s\n", directory.c_str());
+    if (!results.empty()) {
+        std::ofstream file(results, std::ios::binary | std::ios::trunc);
+        file << em::resultsJson(loaded->unit, result);
+        if (!file) return setupError("cannot write " + results);
+    }
+    return result.end.completed ? kCompleted : kScriptError;
+}
+
+int sweepFace(std::span<const std::string_view> args) {
+    CLI::App app{"Runs a Scilab unit operation script at many values of one key of the unit file.",
+                 "vantorel-host sweep"};
+    Common c;
+    std::string vary, csv;
+    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+    addCommon(app, c);
+    app.add_option("--vary", vary, "KEY=FROM:TO:N: N evenly spaced values of KEY")->required();
+    app.add_option("--csv", csv, "the file for one row per run")->required();
+    app.add_option("--jobs", jobs, "runs at a time")->check(CLI::PositiveNumber);
+    if (const auto code = parse(app, args)) return *code;
+
+    std::string error;
+    const auto sets = overrides(c.sets, error);
+    if (!sets) return setupError(error);
+    const auto varied = parseVary(vary, error);
+    if (!varied) return setupError(error);
+    // Every run's unit is checked before the first one starts.
+    std::vector<em::LoadedUnit> units;
+    for (double value : varied->second) {
+        std::vector<em::Override> all = *sets;
+        all.push_back({varied->first, number(value)});
+        std::optional<em::LoadedUnit> loaded = em::loadUnitFile(c.unitFile, all, error);
+        if (!loaded) return setupError(error);
+        units.push_back(std::move(*loaded));
+    }
+    std::optional<em::RunOptions> options = runOptions(c, error);
+    if (!options) return setupError(error);
+    options->scilabOutput = "/dev/null";  // parallel runs would mix their output
+    std::ofstream file(csv, std::ios::binary | std::ios::trunc);
+    if (!file) return setupError("cannot write " + csv);
+
+    // Each run has its own working directory and object names.
+    std::vector<em::RunResult> results(units.size());
+    std::atomic<std::size_t> next{0}, done{0};
+    std::mutex progress;
+    const bool terminal = isatty(STDERR_FILENO);
+    auto worker = [&] {
+        for (std::size_t i; (i = next++) < units.size();) {
+            results[i] = em::runScript(units[i], *options);
+            const std::size_t finished = ++done;
+            std::lock_guard lock(progress);
+            if (terminal) std::fprintf(stderr, "\rsweep: %zu of %zu runs done", finished, units.size());
+        }
+    };
+    std::vector<std::thread> workers;
+    for (unsigned j = 0; j < std::min<std::size_t>(jobs, units.size()); ++j) workers.emplace_back(worker);
+    for (std::thread& t : workers) t.join();
+    if (terminal) std::fputc('\n', stderr);
+
+    file << csvLine(csvHeader(varied->first, units.front().unit));
+    bool allCompleted = true;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        file << csvLine(csvRow(varied->second[i], units[i].unit, results[i]));
+        allCompleted = allCompleted && results[i].end.completed;
+    }
+    file.close();
+    if (!file) return setupError("cannot write " + csv);
+    std::printf("%zu runs, %s; rows in %s\n", units.size(),
+                allCompleted ? "every one ran to its end" : "some stopped on an error (see the error column)",
+                csv.c_str());
+    return allCompleted ? kCompleted : kScriptError;
+}
+
+}  // namespace vantorel::host

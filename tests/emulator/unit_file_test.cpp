@@ -1,0 +1,172 @@
+// The unit file: what a good one gives, and every refusal naming the file,
+// the key path and what is wrong.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "emulator/unit_file.h"
+
+namespace vantorel::emulator {
+namespace {
+
+using Json = nlohmann::json;
+
+Json goodUnit() {
+    return Json::parse(R"({
+      "name": "Flash drum",
+      "compounds": ["Benzene", "108-88-3"],
+      "phases": ["Vapor", "Liquid"],
+      "feeds": [{"name": "Feed", "temperature": 368.15, "pressure": 101325, "flow": 1.0,
+                 "composition": [0.5, 0.5]}],
+      "products": ["Vapour", "Liquid"],
+      "parameters": [
+        {"name": "Duty", "kind": "real", "value": 0, "unit": "W", "mode": "output"},
+        {"name": "Stages", "kind": "integer", "value": 3, "lower": 1, "upper": 10},
+        {"name": "Adiabatic", "kind": "boolean", "value": true},
+        {"name": "Mode", "kind": "text", "value": "flash"}
+      ]
+    })");
+}
+
+std::optional<LoadedUnit> parse(const Json& unit, std::string& error, const std::vector<Override>& overrides = {}) {
+    return parseUnit(unit.dump(), "unit.json", overrides, error);
+}
+
+TEST(UnitFile, AGoodFileGivesTheUnitAndItsMixture) {
+    std::string error;
+    const std::optional<LoadedUnit> loaded = parse(goodUnit(), error);
+    ASSERT_TRUE(loaded) << error;
+    const Unit& u = loaded->unit;
+    EXPECT_EQ(u.name, "Flash drum");
+    EXPECT_EQ(u.compounds, (std::vector<std::string>{"Benzene", "108-88-3"}));
+    ASSERT_EQ(loaded->mixture.size(), 2u);
+    EXPECT_EQ(loaded->mixture.compounds()[1].name, "toluene");
+    EXPECT_EQ(u.vaporPhase, "Vapor");
+    EXPECT_EQ(u.liquidPhase, "Liquid");
+    ASSERT_EQ(u.feeds.size(), 1u);
+    EXPECT_EQ(u.feeds[0].composition, (std::vector<double>{0.5, 0.5}));
+    ASSERT_EQ(u.parameters.size(), 4u);
+    EXPECT_EQ(u.parameters[0].mode, ParameterMode::output);
+    EXPECT_EQ(u.parameters[1].value.kind, ParameterKind::integer);
+    EXPECT_EQ(u.parameters[1].value.integer, 3);
+    EXPECT_EQ(u.parameters[1].mode, ParameterMode::input);
+    EXPECT_TRUE(u.parameters[2].value.boolean);
+    EXPECT_EQ(u.parameters[3].value.text, "flash");
+}
+
+struct BadCase {
+    const char* name;
+    void (*change)(Json&);
+    std::string error;  // the whole message, or its start when it ends in "..."
+};
+
+class BadUnitFile : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadUnitFile, IsRefusedNamingTheKeyPath) {
+    Json unit = goodUnit();
+    GetParam().change(unit);
+    std::string error;
+    EXPECT_FALSE(parse(unit, error));
+    const std::string& expected = GetParam().error;
+    if (expected.size() > 3 && expected.compare(expected.size() - 3, 3, "...") == 0)
+        EXPECT_EQ(error.substr(0, expected.size() - 3), expected.substr(0, expected.size() - 3)) << error;
+    else
+        EXPECT_EQ(error, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadUnitFile,
+    ::testing::Values(
+        BadCase{"MissingName", [](Json& u) { u.erase("name"); }, "unit.json: name: missing"},
+        BadCase{"NameNotText", [](Json& u) { u["name"] = 3; }, "unit.json: name: expected a text, found a number"},
+        BadCase{"UnknownCompound", [](Json& u) { u["compounds"][1] = "unobtainium"; },
+                "unit.json: compounds[1]: unknown compound..."},
+        BadCase{"SameCompoundTwice", [](Json& u) { u["compounds"][1] = "71-43-2"; },
+                "unit.json: compounds[1]: names a compound listed before"},
+        BadCase{"NoCompounds", [](Json& u) { u["compounds"] = Json::array(); }, "unit.json: compounds: must not be empty..."},
+        BadCase{"CompositionTooShort", [](Json& u) { u["feeds"][0]["composition"] = {1.0}; },
+                "unit.json: feeds[0].composition: expected 2 mole fractions, one per compound, found 1"},
+        BadCase{"CompositionSum", [](Json& u) { u["feeds"][0]["composition"] = {0.5, 0.6}; },
+                "unit.json: feeds[0].composition: the mole fractions sum to 1.100000, not 1"},
+        BadCase{"NegativeFraction", [](Json& u) { u["feeds"][0]["composition"] = {1.5, -0.5}; },
+                "unit.json: feeds[0].composition[1]: must not be negative"},
+        BadCase{"FractionNotNumber", [](Json& u) { u["feeds"][0]["composition"][0] = "half"; },
+                "unit.json: feeds[0].composition[0]: expected a number, found a text"},
+        BadCase{"ZeroPressure", [](Json& u) { u["feeds"][0]["pressure"] = 0; },
+                "unit.json: feeds[0].pressure: must be positive"},
+        BadCase{"FeedMissingFlow", [](Json& u) { u["feeds"][0].erase("flow"); }, "unit.json: feeds[0].flow: missing"},
+        BadCase{"MisspeltOptionalKey", [](Json& u) { u["vapourPhase"] = "V"; }, "unit.json: vapourPhase: unknown key"},
+        BadCase{"UnknownFeedKey", [](Json& u) { u["feeds"][0]["temp"] = 300; }, "unit.json: feeds[0].temp: unknown key"},
+        BadCase{"UnknownKind", [](Json& u) { u["parameters"][0]["kind"] = "complex"; },
+                "unit.json: parameters[0].kind: \"complex\" is no kind; known: real, integer, boolean, text"},
+        BadCase{"ValueOfWrongKind", [](Json& u) { u["parameters"][2]["value"] = 1; },
+                "unit.json: parameters[2].value: expected true or false, found a number"},
+        BadCase{"IntegerNotWhole", [](Json& u) { u["parameters"][1]["value"] = 2.5; },
+                "unit.json: parameters[1].value: expected a whole number in the int32 range, found 2.5"},
+        BadCase{"ValueAboveUpper", [](Json& u) { u["parameters"][1]["value"] = 11; },
+                "unit.json: parameters[1].value: lies above upper (10.0)"},
+        BadCase{"BadMode", [](Json& u) { u["parameters"][0]["mode"] = "inout"; },
+                "unit.json: parameters[0].mode: \"inout\" is no mode; known: input, output"},
+        BadCase{"ParameterNameTwice", [](Json& u) { u["parameters"][1]["name"] = "Duty"; },
+                "unit.json: parameters[1].name: \"Duty\" is used twice"},
+        BadCase{"BoundsOnText", [](Json& u) { u["parameters"][3]["lower"] = 0; },
+                "unit.json: parameters[3].lower: unknown key"},
+        BadCase{"NotAnObject", [](Json& u) { u = Json::array(); },
+                "unit.json: expected an object with the unit's keys, found a list"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UnitFile, EveryProblemIsReportedOnALineOfItsOwn) {
+    Json unit = goodUnit();
+    unit.erase("name");
+    unit["feeds"][0]["flow"] = -1;
+    std::string error;
+    EXPECT_FALSE(parse(unit, error));
+    EXPECT_EQ(error, "unit.json: name: missing\nunit.json: feeds[0].flow: must not be negative");
+}
+
+TEST(UnitFile, NotJsonNamesTheFile) {
+    std::string error;
+    EXPECT_FALSE(parseUnit("{\"name\": ", "broken.json", {}, error));
+    EXPECT_EQ(error.rfind("broken.json: not JSON: ", 0), 0u) << error;
+    EXPECT_FALSE(loadUnitFile("/nonexistent/unit.json", {}, error));
+    EXPECT_EQ(error, "/nonexistent/unit.json: cannot be read");
+}
+
+TEST(UnitFile, OverridesChangeValuesBeforeTheyAreChecked) {
+    std::string error;
+    const auto loaded = parse(goodUnit(), error,
+                              {{"feeds[0].temperature", "360"}, {"name", "Other drum"}, {"parameters[3].value", "tp"},
+                               {"feeds[0].composition", "[0.2, 0.8]"}, {"liquidPhase", "L"}});
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(loaded->unit.feeds[0].temperature, 360);
+    EXPECT_EQ(loaded->unit.name, "Other drum");
+    EXPECT_EQ(loaded->unit.parameters[3].value.text, "tp");  // not JSON: taken as a text
+    EXPECT_EQ(loaded->unit.feeds[0].composition, (std::vector<double>{0.2, 0.8}));
+    EXPECT_EQ(loaded->unit.liquidPhase, "L");
+
+    const struct {
+        Override change;
+        std::string error;
+    } refused[] = {
+        {{"feeds[1].temperature", "300"}, "unit.json: --set feeds[1].temperature: has no element 1"},
+        {{"feed[0].temperature", "300"}, "unit.json: --set feed[0].temperature: has no key \"feed\""},
+        {{"feeds[0].temperature", "\"hot\""}, "unit.json: feeds[0].temperature: expected a number, found a text"},
+        {{"feeds[x]", "1"}, "unit.json: --set feeds[x]: is not a key path such as feeds[0].temperature"},
+    };
+    for (const auto& r : refused) {
+        EXPECT_FALSE(parse(goodUnit(), error, {r.change}));
+        EXPECT_EQ(error, r.error);
+    }
+}
+
+TEST(UnitFile, OverrideTextsSplitAtTheFirstEquals) {
+    const auto o = parseOverride("parameters[0].value=a=b");
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->path, "parameters[0].value");
+    EXPECT_EQ(o->value, "a=b");
+    EXPECT_FALSE(parseOverride("novalue"));
+    EXPECT_FALSE(parseOverride("=3"));
+}
+
+}  // namespace
+}  // namespace vantorel::emulator

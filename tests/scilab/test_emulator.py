@@ -1,0 +1,187 @@
+"""The emulator: vantorel-host run and sweep start real Scilab on a script
+and serve it from a modelled unit operation. The bundled examples, bad unit
+files, script errors, refused requests and a parallel sweep."""
+import csv
+import json
+import os
+import subprocess
+import unittest
+
+from harness import BUILD, HOST, HostDirectoryTest
+
+EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
+# Bounds against a hang only; nothing is timed.
+BOUND = 300
+
+
+def example(name):
+    folder = os.path.join(EXAMPLES, name)
+    script = [f for f in os.listdir(folder) if f.endswith(".sce")][0]
+    return os.path.join(folder, "unit.json"), os.path.join(folder, script)
+
+
+class EmulatorTest(HostDirectoryTest):
+    def run_host(self, *args):
+        return subprocess.run([HOST, *args], cwd=self.dir, stdin=subprocess.DEVNULL, capture_output=True,
+                              text=True, timeout=BOUND)
+
+    def run_unit(self, unit, script, *options):
+        """Runs the script; returns the process and the results JSON (None when none was written)."""
+        results = os.path.join(self.dir, "results.json")
+        if os.path.exists(results):
+            os.unlink(results)
+        done = self.run_host("run", unit, script, "--results", results, *options)
+        data = None
+        if os.path.exists(results):
+            with open(results) as f:
+                data = json.load(f)
+        return done, data
+
+    def write(self, name, text):
+        path = os.path.join(self.dir, name)
+        with open(path, "w") as f:
+            f.write(text)
+        return path
+
+    def flash_drum_with(self, body):
+        """The flash drum's unit with a script of our own."""
+        unit, _ = example("flash_drum")
+        return unit, self.write("script.sce", 'vantorelInit(2, ["Vapor" "Liquid"]);\n' + body)
+
+
+class Examples(EmulatorTest):
+    def test_flash_drum_splits_the_feed(self):
+        done, results = self.run_unit(*example("flash_drum"))
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertTrue(results["completed"])
+        self.assertIsNone(results["error"])
+        vapour, liquid = results["products"]
+        self.assertTrue(vapour["set"] and liquid["set"])
+        self.assertAlmostEqual(vapour["flow"] + liquid["flow"], 1.0, places=9)
+        self.assertTrue(0 < vapour["flow"] < 1)
+        # Benzene, the lighter, is richer in the vapour; each balance closes.
+        self.assertGreater(vapour["composition"][0], 0.5)
+        self.assertLess(liquid["composition"][0], 0.5)
+        for i in range(2):
+            self.assertAlmostEqual(vapour["flow"] * vapour["composition"][i]
+                                   + liquid["flow"] * liquid["composition"][i], 0.5, places=6)
+        for product in (vapour, liquid):
+            self.assertAlmostEqual(product["temperature"], 368.15, places=6)
+            self.assertAlmostEqual(product["pressure"], 101325, places=3)
+        self.assertAlmostEqual(vapour["vaporFraction"], 1.0, places=6)
+        self.assertAlmostEqual(liquid["vaporFraction"], 0.0, places=6)
+        self.assertAlmostEqual(results["parameters"]["VaporFraction"], vapour["flow"], places=9)
+        self.assertEqual(len(results["log"]), 1)
+        self.assertIn("Flash drum:", results["log"][0])
+        self.assertIn("Vapour: 368.15 K", done.stdout)
+
+    def test_heater_duty_heats_the_stream(self):
+        done, results = self.run_unit(*example("heater"))
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        duty = results["parameters"]["Duty"]
+        product = results["products"][0]
+        self.assertAlmostEqual(product["temperature"], 340, places=6)
+        # 2 mol/s of a water-rich liquid, 41.85 K warmer: a liquid heat
+        # capacity of about 75 to 85 J/(mol K).
+        self.assertGreater(duty, 2 * 41.85 * 60)
+        self.assertLess(duty, 2 * 41.85 * 100)
+        self.assertIn("Duty = ", done.stdout)
+
+    def test_mixer_writes_its_report(self):
+        done, results = self.run_unit(*example("mixer"))
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        mixed = results["products"][0]
+        self.assertAlmostEqual(mixed["flow"], 2.0, places=9)
+        self.assertAlmostEqual(mixed["composition"][0], 0.625, places=9)
+        self.assertAlmostEqual(mixed["pressure"], 120000, places=3)
+        report = results["report"]
+        self.assertEqual(report["title"], "Mixer balance")
+        self.assertEqual(len(report["lines"]), 4)
+        self.assertTrue(report["lines"][0].startswith("outlet: 2.000 mol/s at "))
+        self.assertIn("CAS 110-54-3", report["lines"][1])
+
+
+class Refusals(EmulatorTest):
+    def test_bad_unit_file_is_refused_before_scilab_starts(self):
+        unit = self.write("unit.json", json.dumps({
+            "name": "Drum", "compounds": ["benzene", "toluene"], "phases": ["Vapor", "Liquid"],
+            "feeds": [{"name": "F", "temperature": 350, "pressure": 1e5, "flow": 1, "composition": [0.5]}],
+            "products": [], "parameters": []}))
+        script = self.write("script.sce", 'mputl("ran", "ran.txt");\n')
+        done, results = self.run_unit(unit, script)
+        self.assertEqual(done.returncode, 2)
+        self.assertIn(f"{unit}: feeds[0].composition: expected 2 mole fractions", done.stderr)
+        self.assertIsNone(results)
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "ran.txt")))
+
+    def test_command_line_errors(self):
+        unit, script = example("flash_drum")
+        for args, text in [
+            (["run", unit, script, "--scilab", "/nonexistent/scilab-cli"], "Scilab was not found at /nonexistent"),
+            (["run", unit, script, "--set", "novalue"], "--set needs KEY=VALUE"),
+            (["run", unit, script, "--set", "feeds[4].flow=1"], "--set feeds[4].flow: has no element 4"),
+            (["sweep", unit, script, "--vary", "feeds[0].temperature=1:2", "--csv", "x.csv"], "--vary needs"),
+        ]:
+            with self.subTest(args=args):
+                done = self.run_host(*args)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertIn(text, done.stderr)
+
+    def test_scilab_error_gives_its_message_and_line(self):
+        unit, script = self.flash_drum_with("a = 1;\nb = undefined_thing + 1;\n")
+        done, results = self.run_unit(unit, script)
+        self.assertEqual(done.returncode, 1)
+        self.assertFalse(results["completed"])
+        self.assertEqual(results["error"], "Undefined variable: undefined_thing (line 3 of script.sce)")
+        self.assertFalse(results["products"][0]["set"])
+        self.assertIn("not set by the script", done.stdout)
+
+    def test_unknown_names_and_refused_writes_are_clear(self):
+        cases = [
+            ('getFeedProp(1, "entalpy");', ['unknown', '"entalpy"', "temperature", "enthalpy"]),
+            ('setParameter("VaporFraction", "high");', ["VaporFraction"]),
+            ('setParameter("NoSuch", 1);', ["NoSuch"]),
+            ('getFeedProp(3, "temperature");', ["3"]),
+        ]
+        for statement, words in cases:
+            with self.subTest(statement):
+                done, results = self.run_unit(*self.flash_drum_with(statement + "\n"))
+                self.assertEqual(done.returncode, 1, done.stdout)
+                for word in words:
+                    self.assertIn(word, results["error"])
+
+    def test_override_changes_the_feed(self):
+        unit, script = example("flash_drum")
+        done, results = self.run_unit(unit, script, "--set", "feeds[0].temperature=360")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        # Below the bubble point (about 365 K): all liquid.
+        vapour, liquid = results["products"]
+        self.assertAlmostEqual(liquid["temperature"], 360, places=6)
+        self.assertAlmostEqual(vapour["flow"], 0.0, places=9)
+        self.assertAlmostEqual(liquid["flow"], 1.0, places=9)
+
+
+class Sweep(EmulatorTest):
+    def test_twenty_runs_in_parallel(self):
+        unit, script = example("flash_drum")
+        table = os.path.join(self.dir, "sweep.csv")
+        done = self.run_host("sweep", unit, script, "--vary", "feeds[0].temperature=360:379:20", "--jobs", "8",
+                             "--csv", table)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        with open(table, newline="") as f:
+            rows = list(csv.DictReader(f))
+        self.assertEqual(len(rows), 20)
+        temperatures = [float(r["feeds[0].temperature"]) for r in rows]
+        self.assertEqual(temperatures, [360.0 + i for i in range(20)])
+        self.assertTrue(all(r["completed"] == "1" for r in rows))
+        fractions = [float(r["VaporFraction"]) for r in rows]
+        # From all liquid to all vapour across the two-phase region, never back.
+        self.assertAlmostEqual(fractions[0], 0.0, places=9)
+        self.assertAlmostEqual(fractions[-1], 1.0, places=9)
+        self.assertEqual(fractions, sorted(fractions))
+        for r, t in zip(rows, temperatures):
+            self.assertAlmostEqual(float(r["Liquid.temperature"]), t, places=6)
+
+
+if __name__ == "__main__":
+    unittest.main()
