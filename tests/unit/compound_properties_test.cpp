@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "api_sweep.h"
+#include "block_bytes.h"
 
 namespace vantorel::testing {
 namespace {
@@ -21,45 +22,7 @@ namespace sd = scilab_double;
 
 using Push = std::function<void()>;
 
-// A reply payload, field by field.
-struct Payload {
-    std::vector<std::byte> bytes;
-    Payload& i32(std::int32_t value) { return append(int32Bytes(value)); }
-    Payload& f64s(const std::vector<double>& values) {
-        for (double v : values) {
-            std::byte at[kFloat64Size];
-            storeFloat64(at, v);
-            bytes.insert(bytes.end(), at, at + kFloat64Size);
-        }
-        return *this;
-    }
-    Payload& text(const std::string& t) { return append(textBytes(t)); }
-    Payload& append(const std::vector<std::byte>& more) {
-        bytes.insert(bytes.end(), more.begin(), more.end());
-        return *this;
-    }
-};
 
-// Doubles compared by their bits, so that -0.0 and NaN payloads count.
-std::uint64_t bitsOf(double value) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-std::vector<std::uint64_t> bitsOf(const double* values, std::size_t count) {
-    std::vector<std::uint64_t> all;
-    for (std::size_t i = 0; i < count; ++i) all.push_back(bitsOf(values[i]));
-    return all;
-}
-std::vector<std::uint64_t> bitsOf(const std::vector<double>& values) { return bitsOf(values.data(), values.size()); }
-
-// The text at offset up to its NUL ("<no NUL>" when the block has none).
-std::string textAt(const std::vector<std::byte>& r, std::size_t offset) {
-    const void* nul = std::memchr(r.data() + offset, 0, r.size() - offset);
-    if (nul == nullptr) return "<no NUL>";
-    return std::string(reinterpret_cast<const char*>(r.data() + offset),
-                       static_cast<const std::byte*>(nul) - (r.data() + offset));
-}
 
 void setCompounds(std::int32_t count) {
     gateway::state().compoundCount = count;

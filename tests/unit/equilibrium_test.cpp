@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "api_sweep.h"
+#include "block_bytes.h"
 
 namespace vantorel::testing {
 namespace {
@@ -19,53 +20,6 @@ namespace sd = scilab_double;
 
 using Push = std::function<void()>;
 
-template <typename Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    return info.param.name;
-}
-
-// A reply payload, field by field.
-struct Payload {
-    std::vector<std::byte> bytes;
-    Payload& i32s(const std::vector<std::int32_t>& values) {
-        for (std::int32_t v : values) {
-            const std::vector<std::byte> b = int32Bytes(v);
-            bytes.insert(bytes.end(), b.begin(), b.end());
-        }
-        return *this;
-    }
-    Payload& f64s(const std::vector<double>& values) {
-        for (double v : values) {
-            std::byte at[kFloat64Size];
-            storeFloat64(at, v);
-            bytes.insert(bytes.end(), at, at + kFloat64Size);
-        }
-        return *this;
-    }
-};
-
-// Doubles compared by their bits, so that -0.0 and NaN payloads count.
-std::uint64_t bitsOf(double value) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-std::uint64_t float64BitsAt(const std::vector<std::byte>& r, std::size_t offset) {
-    return bitsOf(loadFloat64(r.data() + offset));
-}
-std::vector<std::uint64_t> bitsOf(const double* values, std::size_t count) {
-    std::vector<std::uint64_t> all;
-    for (std::size_t i = 0; i < count; ++i) all.push_back(bitsOf(values[i]));
-    return all;
-}
-std::vector<std::uint64_t> bitsOf(const std::vector<double>& values) { return bitsOf(values.data(), values.size()); }
-// The text at offset up to its NUL ("<no NUL>" when the block has none).
-std::string textAt(const std::vector<std::byte>& r, std::size_t offset) {
-    const void* nul = std::memchr(r.data() + offset, 0, r.size() - offset);
-    if (nul == nullptr) return "<no NUL>";
-    return std::string(reinterpret_cast<const char*>(r.data() + offset),
-                       static_cast<const std::byte*>(nul) - (r.data() + offset));
-}
 
 void pushComposition(const std::vector<double>& values, bool column) {
     const auto n = static_cast<int>(values.size());

@@ -142,8 +142,10 @@ inline std::vector<std::byte> int32Bytes(std::int32_t value) {
 }
 
 inline std::vector<std::byte> textBytes(const std::string& text) {
-    std::vector<std::byte> bytes(text.size() + 1, std::byte{0});
-    std::memcpy(bytes.data(), text.data(), text.size());
+    std::vector<std::byte> bytes;
+    bytes.reserve(text.size() + 1);
+    for (const char c : text) bytes.push_back(static_cast<std::byte>(c));
+    bytes.push_back(std::byte{0});
     return bytes;
 }
 

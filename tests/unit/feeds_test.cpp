@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "api_sweep.h"
+#include "block_bytes.h"
 
 namespace vantorel::testing {
 namespace {
@@ -19,32 +20,9 @@ namespace sd = scilab_double;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// A reply payload, field by field.
-struct Payload {
-    std::vector<std::byte> bytes;
-    Payload& i32(std::int32_t value) {
-        const std::vector<std::byte> b = int32Bytes(value);
-        bytes.insert(bytes.end(), b.begin(), b.end());
-        return *this;
-    }
-    Payload& f64s(const std::vector<double>& values) {
-        for (double v : values) {
-            std::byte at[kFloat64Size];
-            storeFloat64(at, v);
-            bytes.insert(bytes.end(), at, at + kFloat64Size);
-        }
-        return *this;
-    }
-};
-
 // getFeedProp's reply: valueShape, then the values.
 std::vector<std::byte> feedPropReply(std::int32_t valueShape, const std::vector<double>& values) {
     return Payload().i32(valueShape).f64s(values).bytes;
-}
-
-template <typename Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    return info.param.name;
 }
 
 class Feeds : public GatewayTest {

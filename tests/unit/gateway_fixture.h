@@ -31,6 +31,12 @@ inline void resetModuleState(platform::Platform& platform, const TempDir& dir, c
     gateway::state().link.attach(idText ? dir.write("ID", idText).c_str() : dir.file("ID").c_str());
 }
 
+// Names each case of a parameterised test by its name field.
+template <typename Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
+
 class GatewayTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -21,11 +21,6 @@ namespace sd = scilab_double;
 
 using Push = std::function<void()>;
 
-template <typename Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    return info.param.name;
-}
-
 // Block bytes field after field, as a request or a reply should hold them.
 struct Bytes {
     std::vector<std::byte> bytes;

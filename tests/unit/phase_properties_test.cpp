@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "api_sweep.h"
+#include "block_bytes.h"
 
 namespace vantorel::testing {
 namespace {
@@ -20,24 +21,6 @@ namespace sd = scilab_double;
 
 using Push = std::function<void()>;
 
-// A reply payload, field by field.
-struct Payload {
-    std::vector<std::byte> bytes;
-    Payload& i32(std::int32_t value) {
-        const std::vector<std::byte> b = int32Bytes(value);
-        bytes.insert(bytes.end(), b.begin(), b.end());
-        return *this;
-    }
-    Payload& f64s(const std::vector<double>& values) {
-        for (double v : values) {
-            std::byte at[kFloat64Size];
-            storeFloat64(at, v);
-            bytes.insert(bytes.end(), at, at + kFloat64Size);
-        }
-        return *this;
-    }
-};
-
 // first, first + 1, ...: count values that tell each other apart.
 std::vector<double> sequence(int count, double first) {
     std::vector<double> values;
@@ -45,13 +28,6 @@ std::vector<double> sequence(int count, double first) {
     return values;
 }
 
-// The text at offset up to its NUL ("<no NUL>" when the block has none).
-std::string textAt(const std::vector<std::byte>& r, std::size_t offset) {
-    const void* nul = std::memchr(r.data() + offset, 0, r.size() - offset);
-    if (nul == nullptr) return "<no NUL>";
-    return std::string(reinterpret_cast<const char*>(r.data() + offset),
-                       static_cast<const std::byte*>(nul) - (r.data() + offset));
-}
 
 std::vector<double> float64sAt(const std::vector<std::byte>& r, std::size_t offset, std::size_t count) {
     std::vector<double> values;
@@ -198,11 +174,6 @@ struct ArgumentCase {
     std::map<int, Push> bad;
     std::string message;  // behind "function: "
 };
-
-template <typename Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    return info.param.name;
-}
 
 class PhaseArguments : public GatewayTest, public ::testing::WithParamInterface<ArgumentCase> {
 protected:

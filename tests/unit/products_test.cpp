@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api_sweep.h"
+#include "block_bytes.h"
 
 namespace vantorel::testing {
 namespace {
@@ -18,26 +19,6 @@ namespace sd = scilab_double;
 
 using Push = std::function<void()>;
 
-template <typename Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    return info.param.name;
-}
-
-// Doubles compared by their bits, so that -0.0 and NaN payloads count.
-std::uint64_t bitsOf(double value) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-std::uint64_t float64BitsAt(const std::vector<std::byte>& r, std::size_t offset) {
-    return bitsOf(loadFloat64(r.data() + offset));
-}
-// The text at offset up to its NUL ("<no NUL>" when the block has none).
-std::string textAt(const std::vector<std::byte>& r, std::size_t offset) {
-    const void* nul = std::memchr(r.data() + offset, 0, r.size() - offset);
-    if (nul == nullptr) return "<no NUL>";
-    return std::string(reinterpret_cast<const char*>(r.data() + offset), static_cast<const std::byte*>(nul) - (r.data() + offset));
-}
 
 // setProduct(1, 2.5, composition, "T", 300, "P", 101325) with two compounds;
 // withArg replaces one argument.

@@ -22,11 +22,6 @@ using platform::TimeoutAnswer;
 using platform::WaitResult;
 using Push = std::function<void()>;
 
-template <typename Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    return info.param.name;
-}
-
 // setReport writes its file into the current directory, which the test
 // processes share: the holder's lifetime runs in a fresh directory.
 class OwnWorkingDirectory {
