@@ -1,5 +1,5 @@
 // setProduct: one product stream's state back to the host. Both
-// specification values travel before both names.
+// values of its two conditions travel before both names.
 #include "gateway/frame.h"
 #include "gateway/handlers.h"
 #include "gateway/readers.h"

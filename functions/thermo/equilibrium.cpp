@@ -8,7 +8,7 @@
 namespace vantorel::gateway {
 namespace {
 
-// A composition, two specification names and their values, as both
+// A composition, two condition names and their values, as both
 // requests carry them: the values first, then the names.
 struct Specifications {
     const double* composition = nullptr;

@@ -49,7 +49,7 @@ struct RequestCase {
 
 class EquilibriumRequest : public Equilibrium, public ::testing::WithParamInterface<RequestCase> {};
 
-// The composition at 4, both specification values behind it, then the
+// The composition at 4, both condition values behind it, then the
 // names; getEquilibriumProperty's property name, its first argument, last.
 TEST_P(EquilibriumRequest, FieldsStandAtTheirOffsets) {
     const RequestCase& c = GetParam();

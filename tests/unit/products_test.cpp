@@ -54,7 +54,7 @@ struct LayoutCase {
 
 class ProductRequest : public Products, public ::testing::WithParamInterface<LayoutCase> {};
 
-// Composition at 16, both specification values behind it, then both names.
+// Composition at 16, both condition values behind it, then both names.
 TEST_P(ProductRequest, FieldsStandAtTheirOffsetsForEveryCompoundCount) {
     const LayoutCase& c = GetParam();
     const auto n = static_cast<std::int32_t>(c.composition.size());
