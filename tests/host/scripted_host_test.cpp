@@ -246,7 +246,9 @@ TEST(ScriptedHostIdFile, ReplacesWhatStoodUnderItsName) {
         EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(id)));
         EXPECT_EQ(testing::fileMode(id), 0600u);
         EXPECT_EQ(testing::readFile(id), testing::idFileOf(host.name(), getpid()));
-        if (std::filesystem::exists(elsewhere)) EXPECT_EQ(testing::readFile(elsewhere), "keep");
+        if (std::filesystem::exists(elsewhere)) {
+            EXPECT_EQ(testing::readFile(elsewhere), "keep");
+        }
     }
 }
 

@@ -240,7 +240,9 @@ TEST_P(ShrunkBlock, FailsTheCall) {
     EXPECT_EQ(callOnce(), CallOutcome::Failed);
     EXPECT_EQ(link.callError(), kShrunk);
     EXPECT_EQ(platform.count("setEvent"), GetParam().requestsSent);
-    if (GetParam().requestsSent == 0) EXPECT_EQ(platform.block, before);
+    if (GetParam().requestsSent == 0) {
+        EXPECT_EQ(platform.block, before);
+    }
     EXPECT_FALSE(link.replyOwed());
 }
 

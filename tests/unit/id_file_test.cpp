@@ -82,7 +82,9 @@ TEST_P(ProcessLine, IsReadOnlyInItsExactForm) {
     EXPECT_EQ(link.initError(), "");
     EXPECT_EQ(platform.log[0], "openMapping(H1)");
     EXPECT_EQ(platform.count("hostState"), c.hostState.empty() ? 0 : 1);
-    if (!c.hostState.empty()) EXPECT_EQ(platform.log.back(), c.hostState);
+    if (!c.hostState.empty()) {
+        EXPECT_EQ(platform.log.back(), c.hostState);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

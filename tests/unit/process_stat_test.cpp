@@ -30,7 +30,9 @@ TEST_P(StatLine, GivesStateAndStartTime) {
     testing::TempDir dir;
     const ProcessStat stat = readProcessStat(dir.write("stat", c.text));
     EXPECT_EQ(stat.state, c.state);
-    if (c.state != State::Unknown) EXPECT_EQ(stat.startTime, c.startTime);
+    if (c.state != State::Unknown) {
+        EXPECT_EQ(stat.startTime, c.startTime);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
