@@ -4,6 +4,7 @@
 
 #include "gateway/function_table.h"
 #include "gateway/handlers.h"
+#include "gateway/module_state.h"
 #include "gateway/scilab_api.h"
 #include "gateway/messages.h"
 
@@ -11,17 +12,20 @@ namespace vantorel::gateway {
 namespace {
 
 // Nothing may throw into Scilab: running out of memory while a buffer grows
-// becomes a message, and the module state stays as it was.
+// becomes a message, and the module state stays as it was. Whatever the
+// outcome, a buffer the call has grown too far is given back.
 template <Handler handler>
 int guarded(char* fname, void* ctx) {
+    int result = 0;
     try {
-        return handler(fname, ctx);
+        result = handler(fname, ctx);
     } catch (const std::bad_alloc&) {
         Scierror(999, msg::kOutOfMemory, fname);
     } catch (...) {
         Scierror(999, msg::kInternalError, fname);
     }
-    return 0;
+    state().releaseOversizedBuffers();
+    return result;
 }
 
 }  // namespace

@@ -114,11 +114,29 @@ bool Frame::outputTexts(int k, ReplyReader& reply, int rows, int cols) {
     // Every text takes at least its NUL: a count the reply cannot hold is
     // refused before the list is sized from it.
     if (!matrixSize(rows, cols, count) || count > reply.remaining()) return replyOutsideBlock();
-    auto& pointers = state().textPointerList;
+    ModuleState& s = state();
+    auto& pointers = s.textPointerList;
     pointers.resize(static_cast<std::size_t>(count));
+    const std::size_t spanStart = reply.offset();
     for (auto& pointer : pointers) {
-        pointer = reply.text();
-        if (pointer == nullptr) return replyOutsideBlock();
+        const std::string_view text = reply.text();
+        if (text.data() == nullptr) return replyOutsideBlock();
+        pointer = text.data();
+    }
+    if (pointers.empty()) return outputStrings(k, pointers.data(), rows, cols);
+
+    // The texts stand back to back, each behind the previous NUL. Scilab
+    // measures each text itself, and the host may write the block at any
+    // time: it gets a copy, with a NUL put back where each was found.
+    const char* const span = pointers.front();
+    const std::size_t spanLength = reply.offset() - spanStart;
+    std::vector<char>& copy = s.replyTexts;
+    copy.resize(spanLength);
+    std::memcpy(copy.data(), span, spanLength);
+    for (std::size_t i = 0; i < pointers.size(); ++i) {
+        const char* const next = i + 1 < pointers.size() ? pointers[i + 1] : span + spanLength;
+        copy[static_cast<std::size_t>(next - span) - 1] = '\0';
+        pointers[i] = copy.data() + (pointers[i] - span);
     }
     return outputStrings(k, pointers.data(), rows, cols);
 }

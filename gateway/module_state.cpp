@@ -18,4 +18,35 @@ struct LoadHook {
 
 ModuleState& state() { return moduleState; }
 
+namespace {
+
+template <typename T>
+std::size_t heldBytes(const std::vector<T>& buffer) {
+    return buffer.capacity() * sizeof(T);
+}
+
+std::size_t heldBytes(const std::vector<std::vector<char>>& buffers) {
+    std::size_t bytes = buffers.capacity() * sizeof(std::vector<char>);
+    for (const auto& buffer : buffers) bytes += buffer.capacity();
+    return bytes;
+}
+
+template <typename Buffer>
+void releaseIfOversized(Buffer& buffer) {
+    if (heldBytes(buffer) > kKeptBufferBytes) Buffer().swap(buffer);
+}
+
+}  // namespace
+
+void ModuleState::releaseOversizedBuffers() {
+    releaseIfOversized(scratchText1.bytes);
+    releaseIfOversized(scratchText2.bytes);
+    releaseIfOversized(scratchText3.bytes);
+    releaseIfOversized(textPointerList);
+    releaseIfOversized(replyTexts);
+    releaseIfOversized(reportLineLengths);
+    releaseIfOversized(reportLineBuffers);
+    releaseIfOversized(reportLinePointers);
+}
+
 }  // namespace vantorel::gateway

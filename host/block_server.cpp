@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <vector>
 
@@ -17,12 +16,12 @@ constexpr std::uint32_t kPollMs = 100;
 // fails (no shared memory at all) must not loop for ever.
 constexpr int kNameAttempts = 32;
 
-bool writeIdFile(const std::filesystem::path& path, const std::string& name, std::string& error) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << name << '\n';
-    file.close();
-    if (!file) error = "cannot write the ID file " + path.string();
-    return static_cast<bool>(file);
+// The name's line, then the line that names this process where there is one.
+std::string idFileContent(const std::string& name) {
+    std::string content = name + "\n";
+    if (const std::optional<HostProcess> process = thisHostProcess())
+        content += formatHostProcessLine(*process) + "\n";
+    return content;
 }
 
 }  // namespace
@@ -57,7 +56,7 @@ std::unique_ptr<BlockServer> BlockServer::create(BlockServerConfig config, std::
     error.clear();
 
     const std::filesystem::path idFile = config.directory / "ID";
-    if (!writeIdFile(idFile, name, error)) return nullptr;
+    if (!writeIdFile(idFile, idFileContent(name), error)) return nullptr;
     std::unique_ptr<BlockServer> server(new BlockServer(std::move(config), std::move(name), std::move(objects)));
     server->idFile_ = idFile;
     return server;

@@ -5,8 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "protocol/host_process.h"
 
 namespace vantorel::host {
 
@@ -30,5 +34,14 @@ public:
 // Win32: CreateFileMappingA(name) and two auto-reset, unsignalled events.
 std::unique_ptr<HostObjects> createHostObjects(const std::string& name, std::size_t blockSize,
                                                std::string& error);
+
+// This process as the ID file's second line names it, so that a gateway can
+// tell when it has ended; nullopt where gateways do not look (Win32).
+std::optional<HostProcess> thisHostProcess();
+
+// Writes the ID file afresh. POSIX: whatever stood under its name is
+// removed first, and the new file is readable and writable by this user
+// only (0600, whatever the umask). Win32: the file is overwritten.
+bool writeIdFile(const std::filesystem::path& path, const std::string& content, std::string& error);
 
 }  // namespace vantorel::host

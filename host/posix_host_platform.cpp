@@ -2,7 +2,7 @@
 // "/" + name + "_in" and "/" + name + "_out", all created fresh (O_EXCL) with
 // mode 0600, the semaphores at value 0. Only objects created here are
 // removed again, so a name that turns out to be taken never costs its owner
-// anything.
+// anything. Also the ID file, and this process as it names it.
 #include <fcntl.h>
 #include <semaphore.h>
 #include <sys/mman.h>
@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "host/host_platform.h"
+#include "protocol/process_stat.h"
 #include "protocol/semaphore_wait.h"
 
 namespace vantorel::host {
@@ -22,6 +23,16 @@ constexpr mode_t kObjectMode = 0600;
 
 std::string failure(const char* what, const std::string& object) {
     return std::string(what) + " " + object + ": " + std::strerror(errno);
+}
+
+bool writeAll(int fd, const std::string& content) {
+    for (std::size_t done = 0; done < content.size();) {
+        const ssize_t n = write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 class PosixHostObjects final : public HostObjects {
@@ -48,6 +59,8 @@ public:
     bool create(std::size_t blockSize, std::string& error) {
         fd_ = shm_open(blockName_.c_str(), O_CREAT | O_EXCL | O_RDWR, kObjectMode);
         if (fd_ < 0) return error = failure("cannot create shared memory", blockName_), false;
+        // The umask may have taken the owner's bits too.
+        if (fchmod(fd_, kObjectMode) != 0) return error = failure("cannot set the mode of", blockName_), false;
         if (ftruncate(fd_, static_cast<off_t>(blockSize)) != 0)
             return error = failure("cannot size shared memory", blockName_), false;
         void* base = mmap(nullptr, blockSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
@@ -93,6 +106,27 @@ std::unique_ptr<HostObjects> createHostObjects(const std::string& name, std::siz
     auto objects = std::make_unique<PosixHostObjects>(name);
     if (!objects->create(blockSize, error)) return nullptr;
     return objects;
+}
+
+std::optional<HostProcess> thisHostProcess() {
+    const platform::ProcessStat stat = platform::readProcessStat("/proc/self/stat");
+    if (stat.state != platform::ProcessStat::State::Running) return std::nullopt;
+    return HostProcess{static_cast<std::int32_t>(getpid()), stat.startTime};
+}
+
+bool writeIdFile(const std::filesystem::path& path, const std::string& content, std::string& error) {
+    const std::string file = path.string();
+    // A link, a FIFO or a file of another mode left under the name goes.
+    if (unlink(file.c_str()) != 0 && errno != ENOENT) return error = failure("cannot replace the ID file", file), false;
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kObjectMode);
+    if (fd < 0) return error = failure("cannot create the ID file", file), false;
+    bool written = fchmod(fd, kObjectMode) == 0 && writeAll(fd, content);
+    written = close(fd) == 0 && written;
+    if (!written) {
+        error = failure("cannot write the ID file", file);
+        unlink(file.c_str());
+    }
+    return written;
 }
 
 }  // namespace vantorel::host

@@ -4,6 +4,8 @@
 // answers exactly one wait.
 #include <windows.h>
 
+#include <fstream>
+
 #include "host/host_platform.h"
 
 namespace vantorel::host {
@@ -86,6 +88,17 @@ std::unique_ptr<HostObjects> createHostObjects(const std::string& name, std::siz
     objects->replyEvent_ = createFreshEvent(name + "_out", error);
     if (objects->replyEvent_ == nullptr) return nullptr;
     return objects;
+}
+
+// The Windows gateway keeps its one wait: no process line.
+std::optional<HostProcess> thisHostProcess() { return std::nullopt; }
+
+bool writeIdFile(const std::filesystem::path& path, const std::string& content, std::string& error) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << content;
+    file.close();
+    if (!file) error = "cannot write the ID file " + path.string();
+    return static_cast<bool>(file);
 }
 
 }  // namespace vantorel::host

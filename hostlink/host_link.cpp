@@ -1,21 +1,27 @@
 #include "hostlink/host_link.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <cstring>
 
 #include "hostlink/id_file.h"
 #include "hostlink/messages.h"
 
 namespace vantorel {
 
+using platform::WaitResult;
+
 void HostLink::attach(const char* idFileName) {
-    std::FILE* file = std::fopen(idFileName, "r");
+    watchedHost_.reset();
+    hostEnded_ = false;
+    std::FILE* file = platform::openIdFile(idFileName);
     if (file == nullptr) {
         initError_ = msg::kNoIdFile;
         return;
     }
-    const std::string id = readIdText(file);
+    const IdFileContent content = readIdFile(file);
     std::fclose(file);
+    const std::string& id = content.id;
 
     mapping_ = platform_->openMapping(id);
     if (!mapping_) {
@@ -30,7 +36,23 @@ void HostLink::attach(const char* idFileName) {
     // Both events are opened even when the first fails, so detach sees both.
     requestEvent_ = platform_->openEvent(id + "_in");
     replyEvent_ = platform_->openEvent(id + "_out");
-    if (!requestEvent_ || !replyEvent_) initError_ = msg::kNoEvents;
+    if (!requestEvent_ || !replyEvent_) {
+        initError_ = msg::kNoEvents;
+        return;
+    }
+
+    // A host that cannot be looked at leaves the wait as one wait.
+    if (!content.host) return;
+    switch (platform_->hostState(*content.host)) {
+    case platform::HostState::Ended:
+        hostEnded_ = true;  // an ID file left behind by a host that died
+        [[fallthrough]];
+    case platform::HostState::Running:
+        watchedHost_ = content.host;
+        break;
+    case platform::HostState::Unknown:
+        break;
+    }
 }
 
 void HostLink::detach() {
@@ -42,14 +64,30 @@ void HostLink::detach() {
     mapping_ = requestEvent_ = replyEvent_ = {};
 }
 
+WaitResult HostLink::waitOneRound() {
+    if (!watchedHost_) return platform_->wait(replyEvent_, replyWaitMs_);
+    for (std::uint32_t left = replyWaitMs_;;) {
+        const std::uint32_t slice = std::min(left, kHostCheckMs);
+        const WaitResult result = platform_->wait(replyEvent_, slice);
+        if (result != WaitResult::TimedOut) return result;
+        if (platform_->hostState(*watchedHost_) == platform::HostState::Ended) {
+            hostEnded_ = true;
+            return WaitResult::TimedOut;
+        }
+        left -= slice;
+        if (left == 0) return WaitResult::TimedOut;
+    }
+}
+
 HostLink::Wait HostLink::awaitReply() {
     for (;;) {
-        switch (platform_->wait(replyEvent_, replyWaitMs_)) {
-        case platform::WaitResult::Signalled:
+        switch (waitOneRound()) {
+        case WaitResult::Signalled:
             return Wait::Reply;
-        case platform::WaitResult::Failed:
+        case WaitResult::Failed:
             return Wait::Failed;
-        case platform::WaitResult::TimedOut:
+        case WaitResult::TimedOut:
+            if (hostEnded_) return Wait::HostEnded;  // nobody is left to answer
             if (platform_->askRetryOrCancel(msg::kTimeoutText, msg::kTimeoutCaption) !=
                 platform::TimeoutAnswer::Retry)
                 return Wait::Canceled;
@@ -58,23 +96,47 @@ HostLink::Wait HostLink::awaitReply() {
     }
 }
 
+void HostLink::setWaitError(Wait wait) {
+    switch (wait) {
+    case Wait::Reply: break;
+    case Wait::Canceled: callError_ = msg::kCanceledOnTimeout; break;
+    case Wait::Failed: callError_ = msg::kWaitFailed; break;
+    case Wait::HostEnded: callError_ = msg::kHostEnded; break;
+    }
+}
+
+// A host that signalled more than once must not answer this call early; one
+// that keeps signalling fails the call, bounded by count and by the wait a
+// call may take.
+bool HostLink::takeStrayReplies() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(replyWaitMs_);
+    for (int taken = 0; platform_->wait(replyEvent_, 0) == WaitResult::Signalled; ++taken) {
+        if (taken == kMostStrayReplies || std::chrono::steady_clock::now() >= deadline) return false;
+    }
+    return true;
+}
+
 bool HostLink::beginRequest(RequestWriter& writer, RequestCode code) {
+    if (hostEnded_) {
+        callError_ = msg::kHostEnded;
+        return false;
+    }
     if (replyOwed_) {
         // The host may still be writing the block for a cancelled call.
-        switch (awaitReply()) {
-        case Wait::Reply:
-            replyOwed_ = false;
-            break;
-        case Wait::Canceled:
-            callError_ = msg::kCanceledOnTimeout;
-            return false;
-        case Wait::Failed:
-            callError_ = msg::kWaitFailed;
+        const Wait wait = awaitReply();
+        if (wait != Wait::Reply) {
+            setWaitError(wait);
             return false;
         }
+        replyOwed_ = false;
     }
-    // A host that signalled more than once must not answer this call early.
-    while (platform_->wait(replyEvent_, 0) == platform::WaitResult::Signalled) {
+    if (!takeStrayReplies()) {
+        callError_ = msg::kReplySignalsUnasked;
+        return false;
+    }
+    if (!platform_->viewStillBacked(mapping_, view_)) {
+        callError_ = msg::kBlockShrunk;
+        return false;
     }
     writer = RequestWriter(view_.base, view_.size, code);
     return true;
@@ -85,17 +147,17 @@ CallOutcome HostLink::call(ReplyReader& cursor) {
         callError_ = msg::kSignalFailed;
         return CallOutcome::Failed;
     }
-    switch (awaitReply()) {
-    case Wait::Reply:
-        break;
-    case Wait::Canceled:
-        replyOwed_ = true;
-        callError_ = msg::kCanceledOnTimeout;
+    const Wait wait = awaitReply();
+    if (wait != Wait::Reply) {
+        // A cancelled or failed wait leaves the host a reply to give, which
+        // the next request takes first.
+        replyOwed_ = wait == Wait::Canceled || wait == Wait::Failed;
+        setWaitError(wait);
         return CallOutcome::Failed;
-    case Wait::Failed:
-        // The host may still answer; treat its reply as owed, like a cancel.
-        replyOwed_ = true;
-        callError_ = msg::kWaitFailed;
+    }
+    // The host has handed the block back; it may have shrunk it meanwhile.
+    if (!platform_->viewStillBacked(mapping_, view_)) {
+        callError_ = msg::kBlockShrunk;
         return CallOutcome::Failed;
     }
 
@@ -104,10 +166,12 @@ CallOutcome HostLink::call(ReplyReader& cursor) {
     if (!readReplyStatus(view_.base, view_.size, status)) return CallOutcome::ReplyOutsideBlock;
     if (status == kReplyOk) return CallOutcome::Ok;
 
+    // The text as far as the NUL found inside the block, and not a byte
+    // more, whatever the host writes meanwhile.
     ReplyReader textReader(view_.base, view_.size);
-    const char* text = textReader.text();
-    if (text == nullptr) return CallOutcome::ReplyOutsideBlock;
-    callError_ = text;
+    const std::string_view text = textReader.text();
+    if (text.data() == nullptr) return CallOutcome::ReplyOutsideBlock;
+    callError_.assign(text);
     return CallOutcome::Failed;
 }
 

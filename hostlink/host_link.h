@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
-#include "protocol/block_io.h"
 #include "hostlink/platform/platform.h"
+#include "protocol/block_io.h"
+#include "protocol/host_process.h"
 
 namespace vantorel {
 
@@ -18,6 +20,12 @@ namespace vantorel {
 #endif
 // How long one wait for a reply lasts before the user is asked.
 constexpr std::uint32_t kReplyWaitMs = VANTOREL_REPLY_WAIT_MS;
+// While it waits for a reply, the link looks this often whether the host
+// process the ID file names still runs.
+constexpr std::uint32_t kHostCheckMs = 250;
+// Reply signals taken off before a request at most: a host that signalled
+// twice leaves one, a host that keeps signalling must not hold the call.
+constexpr int kMostStrayReplies = 4096;
 
 enum class CallOutcome {
     Ok,                  // replyStatus 0; the reader stands at offset 4
@@ -32,7 +40,8 @@ public:
 
     // Reads the ID file (looked up relative to the current directory) and
     // opens the host's block and events. A failure leaves its message in
-    // initError; nothing opened is released until detach.
+    // initError; nothing opened is released until detach. When the ID file
+    // names the host's process, every wait for a reply watches it.
     void attach(const char* idFileName = "ID");
     void detach();
 
@@ -41,8 +50,10 @@ public:
     const std::string& callError() const { return callError_; }
 
     // Makes the block the caller's to write: first takes a reply still owed
-    // by a call cancelled on time-out, then any stray reply signal. False
-    // when the owed reply did not come (callError holds the time-out text).
+    // by a call cancelled on time-out, then any stray reply signal, then
+    // makes sure the block is still whole. False, with callError, when the
+    // owed reply did not come, the stray signals do not end, the block has
+    // shrunk, or the host process has ended.
     bool beginRequest(RequestWriter& writer, RequestCode code);
 
     // Hands a written request to the host and waits for its reply.
@@ -57,8 +68,15 @@ public:
     void usePlatform(platform::Platform& platform) { platform_ = &platform; }
 
 private:
-    enum class Wait { Reply, Canceled, Failed };
+    enum class Wait { Reply, Canceled, Failed, HostEnded };
+    // Waits until the reply comes, asking Retry or Cancel after each round.
     Wait awaitReply();
+    // One round of replyWaitMs_: whole, or in slices of kHostCheckMs with a
+    // look at the host process after each (and hostEnded_ set once it ended).
+    platform::WaitResult waitOneRound();
+    bool takeStrayReplies();
+    // callError from a wait that did not end in a reply.
+    void setWaitError(Wait wait);
 
     platform::Platform* platform_;
     std::uint32_t replyWaitMs_;
@@ -70,6 +88,8 @@ private:
     platform::Handle requestEvent_;
     platform::Handle replyEvent_;
     bool replyOwed_ = false;
+    std::optional<HostProcess> watchedHost_;
+    bool hostEnded_ = false;
 };
 
 }  // namespace vantorel

@@ -1,14 +1,30 @@
 #include "hostlink/id_file.h"
 
 namespace vantorel {
+namespace {
 
-std::string readIdText(std::FILE* file) {
-    std::string id;
-    for (int c; (c = std::fgetc(file)) != EOF;) {
-        if (static_cast<signed char>(c) < 32) break;
-        id.push_back(static_cast<char>(c));
+// Longer than any "PID START" line; a longer line is not one.
+constexpr std::size_t kLongestProcessLine = 48;
+
+std::optional<HostProcess> readHostProcessLine(std::FILE* file) {
+    std::string line;
+    for (int c; (c = std::fgetc(file)) != EOF && c != '\n';) {
+        if (line.size() == kLongestProcessLine) return std::nullopt;
+        line.push_back(static_cast<char>(c));
     }
-    return id;
+    return parseHostProcessLine(line);
+}
+
+}  // namespace
+
+IdFileContent readIdFile(std::FILE* file) {
+    IdFileContent content;
+    int c;
+    while ((c = std::fgetc(file)) != EOF && static_cast<signed char>(c) >= 32)
+        content.id.push_back(static_cast<char>(c));
+    // Our host ends the name's line with LF and names its process behind it.
+    if (c == '\n') content.host = readHostProcessLine(file);
+    return content;
 }
 
 }  // namespace vantorel

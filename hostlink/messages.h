@@ -21,5 +21,10 @@ inline constexpr char kTimeoutCaption[] = "Vantorel Unit Operation:";
 inline constexpr char kCanceledOnTimeout[] = "Function call canceled on time-out";
 inline constexpr char kSignalFailed[] = "Internal error: failed to signal the unit operation";
 inline constexpr char kWaitFailed[] = "Internal error: failed to wait for the reply of the unit operation";
+inline constexpr char kReplySignalsUnasked[] =
+    "Internal error: the unit operation keeps signalling replies that were not asked for";
+inline constexpr char kBlockShrunk[] =
+    "Internal error: the shared memory block of the unit operation has become smaller than when it was opened";
+inline constexpr char kHostEnded[] = "Internal error: the unit operation process has ended";
 
 }  // namespace vantorel::msg

@@ -94,16 +94,17 @@ const std::byte* ReplyReader::int32s(std::uint64_t count) {
     return take(count * kInt32Size);
 }
 
-const char* ReplyReader::text() {
-    if (!ok_) return nullptr;
+std::string_view ReplyReader::text() {
+    if (!ok_) return {};
     const void* nul = std::memchr(block_ + offset_, 0, size_ - offset_);
     if (nul == nullptr) {
         ok_ = false;
-        return nullptr;
+        return {};
     }
     const auto* start = reinterpret_cast<const char*>(block_ + offset_);
-    take(static_cast<const std::byte*>(nul) - (block_ + offset_) + 1);
-    return start;
+    const auto length = static_cast<std::size_t>(static_cast<const std::byte*>(nul) - (block_ + offset_));
+    take(length + 1);
+    return {start, length};
 }
 
 bool readReplyStatus(const std::byte* block, std::size_t blockSize, std::int32_t& status) {

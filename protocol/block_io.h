@@ -65,8 +65,10 @@ public:
     // Start of count float64 values (unaligned; copy them with memcpy), or
     // null when they would run past the block.
     const std::byte* float64s(std::uint64_t count);
-    // The text at the cursor, or null when no NUL ends it inside the block.
-    const char* text();
+    // The text at the cursor, without its NUL; a null data() when no NUL
+    // ends it inside the block. The block stays shared with the host: a
+    // caller copies size() bytes and never measures the text again.
+    std::string_view text();
 
     bool ok() const { return ok_; }
     std::size_t offset() const { return offset_; }

@@ -5,7 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
+
+#include "protocol/host_process.h"
 
 namespace vantorel::platform {
 
@@ -23,6 +26,10 @@ struct View {
 
 enum class WaitResult { Signalled, TimedOut, Failed };
 
+// Whether the host process named by the ID file still runs; Unknown where
+// the platform cannot tell, and then the host is never taken for ended.
+enum class HostState { Running, Ended, Unknown };
+
 // The report file that setReport writes in the current directory for the
 // host to read during the call.
 inline constexpr char kReportFileName[] = "Report.txt";
@@ -37,6 +44,10 @@ public:
     virtual View mapView(Handle mapping) = 0;
     virtual void unmapView(View view) = 0;
     virtual void closeMapping(Handle mapping) = 0;
+    // Whether the object behind mapping still holds every byte of view. A
+    // POSIX host can shrink its object while it is mapped, and touching a
+    // page past the object's new end raises SIGBUS.
+    virtual bool viewStillBacked(Handle mapping, View view) = 0;
 
     virtual Handle openEvent(const std::string& name) = 0;
     virtual void closeEvent(Handle event) = 0;
@@ -47,11 +58,20 @@ public:
     // The modal time-out question; anything but an explicit Retry is Cancel.
     virtual TimeoutAnswer askRetryOrCancel(const char* text, const char* caption) = 0;
 
+    // A process running now under process.pid is the host only when it
+    // started at process.startTime; otherwise the host has ended.
+    virtual HostState hostState(const HostProcess& process) = 0;
+
     // Deletes the report file; a failure is not looked at.
     virtual void deleteReportFile() = 0;
 };
 
 // The build's own implementation (POSIX or Win32).
 Platform& systemPlatform();
+
+// Opens the ID file for reading, or null. POSIX opens only a regular file,
+// and without blocking: a FIFO under the name would otherwise hold the
+// library's load for ever. Win32 opens whatever is there, as it always has.
+std::FILE* openIdFile(const char* path);
 
 }  // namespace vantorel::platform

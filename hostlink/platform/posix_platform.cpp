@@ -1,5 +1,6 @@
 // POSIX platform: the host's block is the shared memory object "/" + ID, its
-// events the named semaphores "/" + ID + "_in" and "/" + ID + "_out".
+// events the named semaphores "/" + ID + "_in" and "/" + ID + "_out", its
+// process the one /proc names by the ID file's second line.
 #include <fcntl.h>
 #include <semaphore.h>
 #include <sys/mman.h>
@@ -7,15 +8,28 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include "hostlink/platform/platform.h"
-#include "protocol/semaphore_wait.h"
 #include "hostlink/platform/terminal_prompt.h"
+#include "protocol/process_stat.h"
+#include "protocol/semaphore_wait.h"
 
 namespace vantorel::platform {
 namespace {
 
 std::string objectName(const std::string& name) { return "/" + name; }
+
+// glibc keeps a named semaphore in the file sem.NAME under /dev/shm and maps
+// it without looking at its size: an empty file there makes the first
+// sem_post or sem_wait raise SIGBUS. Only a file that can hold a semaphore
+// is handed to sem_open.
+bool semaphoreFileHoldsASemaphore(const std::string& name) {
+    struct stat st {};
+    const std::string path = "/dev/shm/sem." + name;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           static_cast<std::uintmax_t>(st.st_size) >= sizeof(sem_t);
+}
 
 sem_t* asSemaphore(Handle h) { return reinterpret_cast<sem_t*>(h.value); }
 
@@ -41,7 +55,14 @@ public:
     void unmapView(View view) override { munmap(view.base, view.size); }
     void closeMapping(Handle mapping) override { close(asFd(mapping)); }
 
+    bool viewStillBacked(Handle mapping, View view) override {
+        struct stat st {};
+        return fstat(asFd(mapping), &st) == 0 && st.st_size >= 0 &&
+               static_cast<std::uintmax_t>(st.st_size) >= view.size;
+    }
+
     Handle openEvent(const std::string& name) override {
+        if (!semaphoreFileHoldsASemaphore(name)) return {};
         sem_t* sem = sem_open(objectName(name).c_str(), 0);
         return sem == SEM_FAILED ? Handle{} : Handle{reinterpret_cast<std::intptr_t>(sem)};
     }
@@ -62,6 +83,20 @@ public:
         return askOnTerminal("/dev/tty", text, caption);
     }
 
+    HostState hostState(const HostProcess& process) override {
+        const ProcessStat stat = readProcessStat("/proc/" + std::to_string(process.pid) + "/stat");
+        switch (stat.state) {
+        case ProcessStat::State::Running:
+            // Another process that got the id since.
+            return stat.startTime == process.startTime ? HostState::Running : HostState::Ended;
+        case ProcessStat::State::Ended:
+            return HostState::Ended;
+        case ProcessStat::State::Unknown:
+            break;
+        }
+        return HostState::Unknown;
+    }
+
     // POSIX names are case-sensitive: the file deleted is the one written.
     void deleteReportFile() override { unlink(kReportFileName); }
 };
@@ -71,6 +106,15 @@ public:
 Platform& systemPlatform() {
     static PosixPlatform platform;
     return platform;
+}
+
+std::FILE* openIdFile(const char* path) {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    std::FILE* file = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? fdopen(fd, "r") : nullptr;
+    if (file == nullptr) close(fd);
+    return file;
 }
 
 }  // namespace vantorel::platform

@@ -35,6 +35,8 @@ public:
 
     void unmapView(View view) override { UnmapViewOfFile(view.base); }
     void closeMapping(Handle mapping) override { CloseHandle(asHandle(mapping)); }
+    // A section cannot shrink under the views mapped from it.
+    bool viewStillBacked(Handle, View) override { return true; }
 
     Handle openEvent(const std::string& name) override {
         return fromHandle(OpenEventA(kEventAllAccess, FALSE, name.c_str()));
@@ -62,6 +64,9 @@ public:
                                                                                 : TimeoutAnswer::Cancel;
     }
 
+    // Our Windows host names no process: the wait stays one wait, as ever.
+    HostState hostState(const HostProcess&) override { return HostState::Unknown; }
+
     // The Windows file system ignores case: "report.txt" is the file written.
     void deleteReportFile() override { DeleteFileA("report.txt"); }
 };
@@ -72,5 +77,7 @@ Platform& systemPlatform() {
     static Win32Platform platform;
     return platform;
 }
+
+std::FILE* openIdFile(const char* path) { return std::fopen(path, "r"); }
 
 }  // namespace vantorel::platform

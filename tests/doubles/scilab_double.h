@@ -72,6 +72,11 @@ SCILAB_DOUBLE_API int scilabDoubleCanFail(const char* function);
 // How many scheduled failures have been returned so far.
 SCILAB_DOUBLE_API int scilabDoubleInjectedFailures(void);
 
+// Runs action(data) each time the named API function is entered, before it
+// does anything else: a host writing the shared block while the gateway is
+// handing a result to Scilab. One action at a time; a null action clears it.
+SCILAB_DOUBLE_API void scilabDoubleOnCall(const char* function, void (*action)(void* data), void* data);
+
 // Every API call made, in order, by function name.
 SCILAB_DOUBLE_API int scilabDoubleCallCount(void);
 SCILAB_DOUBLE_API const char* scilabDoubleCallName(int index);

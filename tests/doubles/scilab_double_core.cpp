@@ -61,6 +61,9 @@ struct State {
     std::string functionName = "?";      // the running handler's name
     std::vector<Registration> registrations;
     int context = 0;                     // its address is the context pointer
+    std::string onCallFunction;          // scilabDoubleOnCall's
+    void (*onCallAction)(void*) = nullptr;
+    void* onCallData = nullptr;
 };
 
 State& st() {
@@ -119,6 +122,7 @@ void enter(const char* function, void* ctx) {
     s.calls.emplace_back(function);
     ++s.callCounts[function];
     if (ctx != &s.context) misuse(textf("%s: called with a context that is not Scilab's", function));
+    if (s.onCallAction != nullptr && s.onCallFunction == function) s.onCallAction(s.onCallData);
 }
 
 // Whether this call is one that was scheduled to fail.
@@ -303,6 +307,13 @@ SCILAB_DOUBLE_API int scilabDoubleFailCall(const char* function, int nth) {
 }
 
 SCILAB_DOUBLE_API int scilabDoubleInjectedFailures(void) { return st().injected; }
+
+SCILAB_DOUBLE_API void scilabDoubleOnCall(const char* function, void (*action)(void* data), void* data) {
+    State& s = st();
+    s.onCallFunction = function != nullptr ? function : "";
+    s.onCallAction = action;
+    s.onCallData = data;
+}
 
 SCILAB_DOUBLE_API int scilabDoubleCallCount(void) { return static_cast<int>(st().calls.size()); }
 

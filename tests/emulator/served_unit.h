@@ -76,8 +76,8 @@ struct Answer {
     std::vector<std::string> texts(std::size_t count) {
         std::vector<std::string> values;
         for (std::size_t i = 0; i < count; ++i) {
-            const char* text = reply.text();
-            values.emplace_back(text != nullptr ? text : "");
+            const std::string_view text = reply.text();
+            values.emplace_back(text.data() != nullptr ? std::string(text) : std::string());
         }
         return values;
     }
@@ -162,8 +162,8 @@ public:
         answer.reply = ReplyReader(block.data(), block.size());
         if (answer.status != kReplyOk) {
             ReplyReader text(block.data(), block.size());
-            const char* failure = text.text();
-            answer.failure = failure != nullptr ? failure : "<no text>";
+            const std::string_view failure = text.text();
+            answer.failure = failure.data() != nullptr ? std::string(failure) : "<no text>";
         }
         return answer;
     }

@@ -18,6 +18,9 @@
 #include <sstream>
 #include <string>
 
+#include "protocol/host_process.h"
+#include "protocol/process_stat.h"
+
 namespace vantorel::host::testing {
 
 // Bounds only against hanging; nothing is timed.
@@ -44,6 +47,18 @@ inline std::string readFile(const std::filesystem::path& path) {
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+inline mode_t fileMode(const std::filesystem::path& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The ID file a POSIX host with this name and process id writes: the name,
+// then the process and its start time.
+inline std::string idFileOf(const std::string& name, pid_t pid) {
+    const platform::ProcessStat stat = platform::readProcessStat("/proc/" + std::to_string(pid) + "/stat");
+    return name + "\n" + formatHostProcessLine({static_cast<std::int32_t>(pid), stat.startTime}) + "\n";
 }
 
 class GatewaySide {

@@ -101,7 +101,7 @@ protected:
 TEST_F(HostProgram, ServesRecordsAndCleansUpOnSigterm) {
     HostProcess host(serveArgs("ok i32 2\n"), stderr_);
     const std::string name = nameFrom(host.readLine());
-    EXPECT_EQ(testing::readFile(dir_.path() / "ID"), name + "\n");
+    EXPECT_EQ(testing::readFile(dir_.path() / "ID"), testing::idFileOf(name, host.pid()));
     {
         GatewaySide gateway(name);
         ASSERT_TRUE(gateway.opened());

@@ -49,9 +49,13 @@ protected:
 TEST_F(ScriptedHostTest, CreatesTheContractObjectsAndRemovesThemOnStop) {
     serve("ok", 300);
     const std::string name = host_->name();
-    EXPECT_EQ(testing::readFile(dir_.path() / "ID"), name + "\n");
+    EXPECT_EQ(testing::readFile(dir_.path() / "ID"), testing::idFileOf(name, getpid()));
     EXPECT_EQ(gateway_->block().size(), 300u);
+    // Nobody but this user may touch the block, the events or the ID file.
     EXPECT_EQ(gateway_->blockMode(), 0600u);
+    EXPECT_EQ(testing::fileMode("/dev/shm/sem." + name + "_in"), 0600u);
+    EXPECT_EQ(testing::fileMode("/dev/shm/sem." + name + "_out"), 0600u);
+    EXPECT_EQ(testing::fileMode(dir_.path() / "ID"), 0600u);
     EXPECT_EQ(gateway_->requestValue(), 0);
     EXPECT_EQ(gateway_->replyValue(), 0);
 
@@ -201,13 +205,50 @@ TEST(ScriptedHostNames, NameInUseMovesToAnotherName) {
         std::string error;
         ASSERT_TRUE(host.start(error)) << error;
         EXPECT_EQ(host.name(), free);
-        EXPECT_EQ(testing::readFile(dir.path() / "ID"), free + "\n");
+        EXPECT_EQ(testing::readFile(dir.path() / "ID"), testing::idFileOf(free, getpid()));
         host.stop();
 
         EXPECT_EQ(taken == "", testing::shmExists(busy));
         EXPECT_EQ(taken == "_in", testing::semExists(busy + "_in"));
         EXPECT_EQ(taken == "_out", testing::semExists(busy + "_out"));
         EXPECT_FALSE(testing::anyObjectExists(free));
+    }
+}
+
+// Whatever an earlier run or another user left under the ID file's name is
+// replaced by a fresh file of mode 0600; a link's target stays as it was.
+TEST(ScriptedHostIdFile, ReplacesWhatStoodUnderItsName) {
+    struct Leftover {
+        const char* name;
+        void (*make)(const std::filesystem::path& id, const std::filesystem::path& elsewhere);
+    };
+    const Leftover leftovers[] = {
+        {"file readable by all",
+         [](const std::filesystem::path& id, const std::filesystem::path&) {
+             std::ofstream(id) << "old-name\n";
+             chmod(id.c_str(), 0666);
+         }},
+        {"link to another file",
+         [](const std::filesystem::path& id, const std::filesystem::path& elsewhere) {
+             std::ofstream(elsewhere) << "keep";
+             std::filesystem::create_symlink(elsewhere, id);
+         }},
+        {"FIFO", [](const std::filesystem::path& id, const std::filesystem::path&) { mkfifo(id.c_str(), 0666); }},
+    };
+    for (const Leftover& leftover : leftovers) {
+        SCOPED_TRACE(leftover.name);
+        ScratchDir dir;
+        const std::filesystem::path id = dir.path() / "ID", elsewhere = dir.path() / "elsewhere";
+        leftover.make(id, elsewhere);
+        ScriptedHost host({.server = {.directory = dir.path()}});
+        std::string error;
+        ASSERT_TRUE(host.start(error)) << error;
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(id)));
+        EXPECT_EQ(testing::fileMode(id), 0600u);
+        EXPECT_EQ(testing::readFile(id), testing::idFileOf(host.name(), getpid()));
+        if (std::filesystem::exists(elsewhere)) {
+            EXPECT_EQ(testing::readFile(elsewhere), "keep");
+        }
     }
 }
 

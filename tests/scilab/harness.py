@@ -89,28 +89,56 @@ def load_statement(library=None):
     return (f"ilib_verbose(0);\naddinter({sci_string(library)}, \"VantorelFunctions\", [{names}]);\n")
 
 
-def run_scilab(directory, body, library=None, timeout=120):
-    """Runs body after loading the gateway, in directory, with no terminal.
-    Returns the lines Scilab printed."""
+def _scilab_command(directory, body, library):
     script = os.path.join(directory, "test.sce")
     with open(script, "w") as f:
         f.write(load_statement(library))
         f.write(body)
         f.write("\nmprintf(\"END\\n\");\n")
-    completed = subprocess.run(
-        ["setsid", SCILAB, "-nb", "-quit", "-f", script], cwd=directory,
-        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-        text=True, timeout=timeout)
-    lines = [line.rstrip("\n") for line in completed.stdout.splitlines()]
+    return ["setsid", SCILAB, "-nb", "-quit", "-f", script]
+
+
+def _printed_lines(output):
+    lines = [line.rstrip("\n") for line in output.splitlines()]
     # Scilab's own start-up warning when several instances first start at once.
     return [line for line in lines if line.strip() and not line.startswith("removedir: Warning:")]
+
+
+class RunningScilab:
+    """Scilab started on body after loading the gateway, in directory, with
+    no terminal, and left running; finish() returns the lines it printed.
+    A test may act on the host while a call is under way."""
+
+    def __init__(self, directory, body, library=None):
+        self.process = subprocess.Popen(
+            _scilab_command(directory, body, library), cwd=directory,
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+
+    def finish(self, timeout=120):
+        try:
+            output, _ = self.process.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            # setsid made the process the leader of its own session; Scilab
+            # runs below it.
+            os.killpg(self.process.pid, signal.SIGKILL)
+            output, _ = self.process.communicate()
+            output += f"\n(Scilab stopped after {timeout} s)\n"
+        return _printed_lines(output)
+
+
+def run_scilab(directory, body, library=None, timeout=120):
+    """Runs body as RunningScilab does and waits for the lines it printed."""
+    return RunningScilab(directory, body, library).finish(timeout)
 
 
 class ScilabTest(HostDirectoryTest):
     host_class = Host
 
     def scilab(self, body, **options):
-        lines = run_scilab(self.dir, body, **options)
+        return self.reached_the_end(run_scilab(self.dir, body, **options))
+
+    def reached_the_end(self, lines):
+        """The lines before END, which Scilab must have reached."""
         self.assertIn("END", lines, "Scilab did not reach the end of the script:\n" + "\n".join(lines))
         return [line for line in lines if line != "END"]
 

@@ -133,15 +133,15 @@ INSTANTIATE_TEST_SUITE_P(
                    [](ReplyReader& r) { r.float64(); return true; }, false},
         ReaderCase{"TextWithNulAsLastByte", {0, 0, 0, 0, 'a', 'b', 0},
                    [](ReplyReader& r) {
-                       const char* t = r.text();
-                       return t != nullptr && std::string(t) == "ab" && r.offset() == 7;
+                       const std::string_view t = r.text();
+                       return t.data() != nullptr && t == "ab" && r.offset() == 7;
                    },
                    true},
         ReaderCase{"TextWithoutNulInsideTheBlock", {0, 0, 0, 0, 'a', 'b', 'c'},
-                   [](ReplyReader& r) { return r.text() == nullptr; }, false},
-        ReaderCase{"TextAtTheVeryEnd", {0, 0, 0, 0}, [](ReplyReader& r) { return r.text() == nullptr; }, false},
+                   [](ReplyReader& r) { return r.text().data() == nullptr; }, false},
+        ReaderCase{"TextAtTheVeryEnd", {0, 0, 0, 0}, [](ReplyReader& r) { return r.text().data() == nullptr; }, false},
         ReaderCase{"SecondTextRunsPastTheEnd", {0, 0, 0, 0, 'a', 0, 'b'},
-                   [](ReplyReader& r) { return r.text() != nullptr && r.text() == nullptr; }, false},
+                   [](ReplyReader& r) { return r.text().data() != nullptr && r.text().data() == nullptr; }, false},
         ReaderCase{"Float64sFitExactly", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0},
                    [](ReplyReader& r) {
                        const std::byte* at = r.float64s(2);
@@ -158,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    false},
         ReaderCase{"FailureIsSticky", {0, 0, 0, 0, 1, 0},
-                   [](ReplyReader& r) { return r.int32() == 0 && r.text() == nullptr; }, false},
-        ReaderCase{"BlockShorterThanTheStatus", {0, 0, 0}, [](ReplyReader& r) { return r.text() == nullptr; },
+                   [](ReplyReader& r) { return r.int32() == 0 && r.text().data() == nullptr; }, false},
+        ReaderCase{"BlockShorterThanTheStatus", {0, 0, 0}, [](ReplyReader& r) { return r.text().data() == nullptr; },
                    false}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -32,6 +32,10 @@ public:
     std::deque<platform::WaitResult> waits;
     std::deque<platform::WaitResult> polls;
     std::deque<platform::TimeoutAnswer> answers;
+    // Whether the block is still whole, each time it is looked at (then: yes).
+    std::deque<bool> viewChecks;
+    // What the host process is found to be, each time (then: running).
+    std::deque<platform::HostState> hostStates;
 
     // The shared block; filled with a pattern so that untouched bytes show.
     std::vector<std::byte> block = std::vector<std::byte>(4096, std::byte{0xAA});
@@ -62,6 +66,10 @@ public:
     }
     void unmapView(platform::View) override { log.push_back("unmapView"); }
     void closeMapping(platform::Handle mapping) override { log.push_back("closeMapping(" + handleName(mapping) + ")"); }
+    bool viewStillBacked(platform::Handle, platform::View) override {
+        log.push_back("checkView");
+        return next(viewChecks, true);
+    }
 
     platform::Handle openEvent(const std::string& name) override {
         log.push_back("openEvent(" + name + ")");
@@ -104,6 +112,11 @@ public:
         return answer;
     }
 
+    platform::HostState hostState(const HostProcess& process) override {
+        log.push_back("hostState(" + std::to_string(process.pid) + "," + std::to_string(process.startTime) + ")");
+        return next(hostStates, platform::HostState::Running);
+    }
+
     void deleteReportFile() override {
         log.push_back("deleteReportFile");
         std::remove(platform::kReportFileName);
@@ -122,6 +135,14 @@ public:
             storeInt32(b.data(), status);
             if (!payload.empty()) std::memcpy(b.data() + kPayloadOffset, payload.data(), payload.size());
         };
+    }
+
+    template <typename T>
+    static T next(std::deque<T>& script, T otherwise) {
+        if (script.empty()) return otherwise;
+        const T value = script.front();
+        script.pop_front();
+        return value;
     }
 
     static std::string handleName(platform::Handle h) {

@@ -194,6 +194,57 @@ INSTANTIATE_TEST_SUITE_P(
         OutsideCase{L"getNumberOfFeeds", bytes({1, 0, 0, 0, 'n', 'o', ' ', 'N', 'U', 'L'}),
                     "getNumberOfFeeds: the reply runs past the end of the shared memory block\n"}));
 
+// ---------------------------------------------- texts the host writes over
+
+// The host writes the block while the gateway hands the reply's texts to
+// Scilab, which measures each text itself: it must get the texts as far as
+// the NULs the gateway found, not as far as the next NUL it meets.
+struct OverwrittenTextCase {
+    const char* name;
+    const wchar_t* function;
+    bool takesName;                     // a constant's name as argument 1
+    std::int32_t compoundCount;
+    std::vector<std::byte> payload;     // behind the status
+    std::vector<std::size_t> nuls;      // block offsets the host overwrites
+    std::vector<std::string> texts;     // what Scilab must get
+};
+
+class OverwrittenTexts : public GatewayTest, public ::testing::WithParamInterface<OverwrittenTextCase> {};
+
+TEST_P(OverwrittenTexts, ReachScilabAsTheyWereChecked) {
+    const OverwrittenTextCase& c = GetParam();
+    gateway::state().compoundCount = c.compoundCount;
+    platform.replyWith(0, c.payload);
+    struct HostWrite {
+        std::vector<std::byte>* block;
+        const std::vector<std::size_t>* nuls;
+    } write{&platform.block, &c.nuls};
+    scilabDoubleOnCall("createMatrixOfString", [](void* data) {
+        auto* w = static_cast<HostWrite*>(data);
+        for (std::size_t offset : *w->nuls) (*w->block)[offset] = std::byte{'X'};
+    }, &write);
+    if (c.takesName) sd::pushString("name");
+    run(c.function);
+    EXPECT_TRUE(messages().empty()) << ::testing::PrintToString(messages());
+    EXPECT_EQ(sd::strings(scilabDoubleAssigned(1)), c.texts);
+}
+
+std::vector<std::byte> concat(std::initializer_list<std::vector<std::byte>> parts) {
+    std::vector<std::byte> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OverwrittenTexts,
+    ::testing::Values(
+        OverwrittenTextCase{"OneText", L"getUnitOperationName", false, 0, concat({textBytes("Flash"), textBytes("tail")}),
+                            {9}, {"Flash"}},
+        OverwrittenTextCase{"TextPerCompound", L"getCompoundConstant", true, 2,
+                            concat({int32Bytes(1), textBytes("ab"), textBytes("cd"), textBytes("zz")}), {10, 13},
+                            {"ab", "cd"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ------------------------------------------------------- API errors, handlers
 
 // Each API call of a successful run fails in turn: printError shows it, it is

@@ -22,6 +22,10 @@ const char kOpenFailure[] = "Internal error: failed to open shared memory object
 const char kMapFailure[] = "Internal error: failed to map shared memory object to communicate with unit operation";
 const char kEventFailure[] = "Internal error: failed to create events for communication with unit operation";
 const char kCanceled[] = "Function call canceled on time-out";
+const char kUnaskedSignals[] = "Internal error: the unit operation keeps signalling replies that were not asked for";
+const char kShrunk[] =
+    "Internal error: the shared memory block of the unit operation has become smaller than when it was opened";
+const char kHostEnded[] = "Internal error: the unit operation process has ended";
 
 // ------------------------------------------------------------ attach/detach
 
@@ -116,7 +120,9 @@ TEST_F(CallHost, SuccessLeavesTheCursorAtOffsetFour) {
     EXPECT_EQ(reader.int32(), 3);
     ASSERT_EQ(platform.requests.size(), 1u);
     EXPECT_EQ(loadInt32(platform.requests[0].data()), 13);
-    EXPECT_EQ(platform.log, (Log{"wait(reply,0)", "setEvent(request)", "wait(reply,60000)"}));
+    // The block is looked at before the request is written and after the reply came.
+    EXPECT_EQ(platform.log,
+              (Log{"wait(reply,0)", "checkView", "setEvent(request)", "wait(reply,60000)", "checkView"}));
     EXPECT_FALSE(link.replyOwed());
 }
 
@@ -185,9 +191,65 @@ TEST_F(CallHost, StrayReplySignalsAreTakenOffBeforeTheRequest) {
     platform.replyWith(0, testing::int32Bytes(5));
     ASSERT_EQ(callOnce(), CallOutcome::Ok);
     EXPECT_EQ(reader.int32(), 5);
-    EXPECT_EQ(platform.log, (Log{"wait(reply,0)", "wait(reply,0)", "wait(reply,0)", "setEvent(request)",
-                                 "wait(reply,60000)"}));
+    EXPECT_EQ(platform.log, (Log{"wait(reply,0)", "wait(reply,0)", "wait(reply,0)", "checkView", "setEvent(request)",
+                                 "wait(reply,60000)", "checkView"}));
 }
+
+// A host that keeps signalling: as many stray signals as the bound are taken
+// off, one more fails the call before anything is written.
+struct StrayCase {
+    int strays;
+    bool sent;
+};
+
+class StraySignals : public CallHost, public ::testing::WithParamInterface<StrayCase> {};
+
+TEST_P(StraySignals, AreTakenOffUpToTheBound) {
+    platform.pendingReplies = GetParam().strays;
+    platform.replyWith(0, testing::int32Bytes(5));
+    const std::vector<std::byte> before = platform.block;
+    if (GetParam().sent) {
+        ASSERT_EQ(callOnce(), CallOutcome::Ok);
+        EXPECT_EQ(reader.int32(), 5);
+    } else {
+        EXPECT_EQ(callOnce(), CallOutcome::Failed);
+        EXPECT_EQ(link.callError(), kUnaskedSignals);
+        EXPECT_EQ(platform.block, before);
+    }
+    EXPECT_EQ(platform.count("wait(reply,0)"), kMostStrayReplies + 1);
+    EXPECT_EQ(platform.count("setEvent"), GetParam().sent ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bound, StraySignals,
+                         ::testing::Values(StrayCase{kMostStrayReplies, true}, StrayCase{kMostStrayReplies + 1, false},
+                                           StrayCase{100000, false}));
+
+// A block that has shrunk since attach is neither written nor read.
+struct ShrinkCase {
+    const char* name;
+    std::vector<bool> viewChecks;
+    int requestsSent;
+};
+
+class ShrunkBlock : public CallHost, public ::testing::WithParamInterface<ShrinkCase> {};
+
+TEST_P(ShrunkBlock, FailsTheCall) {
+    platform.viewChecks.assign(GetParam().viewChecks.begin(), GetParam().viewChecks.end());
+    platform.replyWith(0, testing::int32Bytes(5));
+    const std::vector<std::byte> before = platform.block;
+    EXPECT_EQ(callOnce(), CallOutcome::Failed);
+    EXPECT_EQ(link.callError(), kShrunk);
+    EXPECT_EQ(platform.count("setEvent"), GetParam().requestsSent);
+    if (GetParam().requestsSent == 0) {
+        EXPECT_EQ(platform.block, before);
+    }
+    EXPECT_FALSE(link.replyOwed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShrunkBlock,
+                         ::testing::Values(ShrinkCase{"BeforeTheRequest", {false}, 0},
+                                           ShrinkCase{"WhileTheHostAnswered", {true, false}, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // After a cancel, the next request first takes the reply still owed.
 struct LateReplyCase {
@@ -255,6 +317,106 @@ TEST_F(CallHost, OwedReplyThatNeverCameIsStillTakenByTheCallAfter) {
     ASSERT_EQ(callOnce(), CallOutcome::Ok);
     EXPECT_EQ(reader.int32(), 4);
     EXPECT_EQ(platform.count("setEvent"), 2);
+}
+
+// ------------------------------------------------------ a host that is gone
+
+using platform::HostState;
+
+// The ID file names the host's process: the link waits in slices and looks
+// at the process after each. A short wait keeps the logs short.
+class WatchedHost : public ::testing::Test {
+protected:
+    static constexpr std::uint32_t kWaitMs = 600;  // slices of 250, 250, 100
+
+    void attach(const char* idText = "H1\n4242 99\n") {
+        link.attach(dir.write("ID", idText).c_str());
+        ASSERT_EQ(link.initError(), "");
+        platform.log.clear();
+    }
+    CallOutcome callOnce() {
+        RequestWriter writer;
+        if (!link.beginRequest(writer, RequestCode::GetNumberOfFeeds)) return CallOutcome::Failed;
+        return link.call(reader);
+    }
+
+    TempDir dir;
+    FakePlatform platform;
+    HostLink link{platform, kWaitMs};
+    ReplyReader reader;
+};
+
+TEST_F(WatchedHost, ThatRunsIsAskedAboutAfterTheWholeWait) {
+    attach();
+    EXPECT_EQ(callOnce(), CallOutcome::Failed);
+    EXPECT_EQ(link.callError(), kCanceled);
+    EXPECT_EQ(platform.log,
+              (Log{"wait(reply,0)", "checkView", "setEvent(request)", "wait(reply,250)", "hostState(4242,99)",
+                   "wait(reply,250)", "hostState(4242,99)", "wait(reply,100)", "hostState(4242,99)", "ask"}));
+}
+
+TEST_F(WatchedHost, ThatEndsFailsTheCallAndEveryLaterOneAtOnce) {
+    attach();
+    platform.hostStates = {HostState::Running, HostState::Ended};
+    EXPECT_EQ(callOnce(), CallOutcome::Failed);
+    EXPECT_EQ(link.callError(), kHostEnded);
+    EXPECT_EQ(platform.log, (Log{"wait(reply,0)", "checkView", "setEvent(request)", "wait(reply,250)",
+                                 "hostState(4242,99)", "wait(reply,250)", "hostState(4242,99)"}));
+    EXPECT_FALSE(link.replyOwed());
+
+    platform.log.clear();
+    platform.replyWith(0, testing::int32Bytes(1));
+    EXPECT_EQ(callOnce(), CallOutcome::Failed);
+    EXPECT_EQ(link.callError(), kHostEnded);
+    EXPECT_TRUE(platform.log.empty());
+}
+
+TEST_F(WatchedHost, ThatEndsWhileAReplyIsOwedFailsTheNextCall) {
+    attach();
+    EXPECT_EQ(callOnce(), CallOutcome::Failed);  // cancelled, its reply owed
+    ASSERT_TRUE(link.replyOwed());
+    platform.log.clear();
+    platform.hostStates = {HostState::Ended};
+    EXPECT_EQ(callOnce(), CallOutcome::Failed);
+    EXPECT_EQ(link.callError(), kHostEnded);
+    EXPECT_EQ(platform.log, (Log{"wait(reply,250)", "hostState(4242,99)"}));
+}
+
+TEST_F(WatchedHost, ReplyWithinASliceIsTaken) {
+    attach();
+    platform.replyWith(0, testing::int32Bytes(6));
+    platform.waits = {WaitResult::TimedOut, WaitResult::Signalled};
+    ASSERT_EQ(callOnce(), CallOutcome::Ok);
+    EXPECT_EQ(reader.int32(), 6);
+    EXPECT_EQ(platform.count("hostState"), 1);
+}
+
+TEST_F(WatchedHost, GoneAlreadyAtAttachSendsNothing) {
+    platform.hostStates = {HostState::Ended};
+    link.attach(dir.write("ID", "H1\n4242 99\n").c_str());
+    EXPECT_EQ(link.initError(), "");  // loading works; every call says why not
+    platform.log.clear();
+    EXPECT_EQ(callOnce(), CallOutcome::Failed);
+    EXPECT_EQ(link.callError(), kHostEnded);
+    EXPECT_TRUE(platform.log.empty());
+}
+
+// A host the platform cannot look at (Win32, or /proc unreadable), and an
+// ID file without the process line, keep the one wait and its question.
+TEST_F(WatchedHost, UnknownOrUnnamedKeepsTheOneWait) {
+    for (const char* idText : {"H1\n4242 99\n", "H1\n"}) {
+        SCOPED_TRACE(idText);
+        FakePlatform unwatched;
+        unwatched.hostStates = {HostState::Unknown};
+        HostLink fresh(unwatched, kWaitMs);
+        fresh.attach(dir.write("ID", idText).c_str());
+        unwatched.log.clear();
+        RequestWriter writer;
+        ASSERT_TRUE(fresh.beginRequest(writer, RequestCode::GetNumberOfFeeds));
+        EXPECT_EQ(fresh.call(reader), CallOutcome::Failed);
+        EXPECT_EQ(fresh.callError(), kCanceled);
+        EXPECT_EQ(unwatched.log, (Log{"wait(reply,0)", "checkView", "setEvent(request)", "wait(reply,600)", "ask"}));
+    }
 }
 
 }  // namespace

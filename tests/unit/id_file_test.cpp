@@ -1,6 +1,9 @@
 // The ID file: which bytes of its first line make the host's object name.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 
 #include "fake_platform.h"
@@ -58,6 +61,85 @@ TEST(IdFile, MissingFileIsAnAttachFailureWithoutPlatformCalls) {
     link.attach(dir.file("ID").c_str());
     EXPECT_EQ(link.initError(), "Internal error: Failed to open ID file");
     EXPECT_TRUE(platform.log.empty());
+}
+
+// The second line names the host's process only in its exact form behind
+// an LF; anything else leaves the ID as it was and the host unwatched.
+struct ProcessLineCase {
+    const char* name;
+    std::string bytes;
+    std::string hostState;  // the look at attach, empty when none
+};
+
+class ProcessLine : public ::testing::TestWithParam<ProcessLineCase> {};
+
+TEST_P(ProcessLine, IsReadOnlyInItsExactForm) {
+    const ProcessLineCase& c = GetParam();
+    TempDir dir;
+    FakePlatform platform;
+    HostLink link(platform);
+    link.attach(dir.write("ID", c.bytes).c_str());
+    EXPECT_EQ(link.initError(), "");
+    EXPECT_EQ(platform.log[0], "openMapping(H1)");
+    EXPECT_EQ(platform.count("hostState"), c.hostState.empty() ? 0 : 1);
+    if (!c.hostState.empty()) {
+        EXPECT_EQ(platform.log.back(), c.hostState);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProcessLine,
+    ::testing::Values(ProcessLineCase{"PidAndStartTime", "H1\n4242 99\n", "hostState(4242,99)"},
+                      ProcessLineCase{"WithoutFinalLf", "H1\n1 18446744073709551615", "hostState(1,18446744073709551615)"},
+                      ProcessLineCase{"AfterCrLf", "H1\r\n4242 99\n", ""},
+                      ProcessLineCase{"PidAlone", "H1\n4242\n", ""},
+                      ProcessLineCase{"PidZero", "H1\n0 99\n", ""},
+                      ProcessLineCase{"NegativePid", "H1\n-4242 99\n", ""},
+                      ProcessLineCase{"PidPastInt32", "H1\n2147483648 99\n", ""},
+                      ProcessLineCase{"LeadingBlank", "H1\n 4242 99\n", ""},
+                      ProcessLineCase{"TwoBlanks", "H1\n4242  99\n", ""},
+                      ProcessLineCase{"ThirdField", "H1\n4242 99 7\n", ""},
+                      ProcessLineCase{"TrailingCr", "H1\n4242 99\r\n", ""},
+                      ProcessLineCase{"Words", "H1\nsecond line\n", ""},
+                      ProcessLineCase{"NameEndsAtNul", std::string("H1\0" "4242 99\n", 11), ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Only a regular file is read: anything else under the name, a FIFO above
+// all (opening one for reading waits for a writer), is no ID file.
+struct NotAFileCase {
+    const char* name;
+    void (*make)(const std::string& path);
+};
+
+class NotARegularFile : public ::testing::TestWithParam<NotAFileCase> {};
+
+TEST_P(NotARegularFile, IsRefusedWithoutWaitingOrPlatformCalls) {
+    TempDir dir;
+    GetParam().make(dir.file("ID"));
+    FakePlatform platform;
+    HostLink link(platform);
+    link.attach(dir.file("ID").c_str());
+    EXPECT_EQ(link.initError(), msg::kNoIdFile);
+    EXPECT_TRUE(platform.log.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NotARegularFile,
+    ::testing::Values(NotAFileCase{"Fifo", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+                      NotAFileCase{"Directory", [](const std::string& path) { std::filesystem::create_directory(path); }},
+                      NotAFileCase{"LinkToADevice",
+                                   [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IdFile, LinkToARegularFileIsRead) {
+    TempDir dir;
+    const std::string target = dir.write("elsewhere", "H1\n");
+    std::filesystem::create_symlink(target, dir.file("ID"));
+    FakePlatform platform;
+    HostLink link(platform);
+    link.attach(dir.file("ID").c_str());
+    EXPECT_EQ(link.initError(), "");
+    EXPECT_EQ(platform.log[0], "openMapping(H1)");
 }
 
 }  // namespace

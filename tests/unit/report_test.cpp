@@ -22,21 +22,6 @@ using platform::TimeoutAnswer;
 using platform::WaitResult;
 using Push = std::function<void()>;
 
-// setReport writes its file into the current directory, which the test
-// processes share: the holder's lifetime runs in a fresh directory.
-class OwnWorkingDirectory {
-public:
-    OwnWorkingDirectory() : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(dir_.file("."));
-    }
-    ~OwnWorkingDirectory() { std::filesystem::current_path(previous_); }
-    OwnWorkingDirectory(const OwnWorkingDirectory&) = delete;
-    OwnWorkingDirectory& operator=(const OwnWorkingDirectory&) = delete;
-
-private:
-    std::filesystem::path previous_;
-    TempDir dir_;
-};
 
 // The report file in the current directory, byte for byte; none when absent.
 std::optional<std::string> reportFile() {

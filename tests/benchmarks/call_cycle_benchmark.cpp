@@ -1,0 +1,136 @@
+// What one call through the host link costs, and what the look at the
+// block's size adds to it: the link on the POSIX platform against a host
+// thread serving real shared memory and semaphores in this process.
+//
+// BM_Call/checked is the link as shipped; BM_Call/unchecked the same with
+// the block's size taken on trust; BM_BlockSizeCheck one look alone (a call
+// makes two).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "host/block_server.h"
+#include "hostlink/host_link.h"
+
+namespace vantorel {
+namespace {
+
+// Answers every request with status 0 and one int32.
+class CountResponder final : public host::Responder {
+public:
+    host::ReplyPlan respond(std::span<const std::byte>, const host::DecodedRequest&,
+                            std::span<std::byte> block) override {
+        storeInt32(block.data(), kReplyOk);
+        storeInt32(block.data() + kPayloadOffset, 2);
+        return {};
+    }
+};
+
+// The system platform, with the block size check optionally skipped.
+class SizeCheckSwitch final : public platform::Platform {
+public:
+    explicit SizeCheckSwitch(bool check) : check_(check) {}
+    platform::Handle openMapping(const std::string& name) override { return system().openMapping(name); }
+    platform::View mapView(platform::Handle mapping) override { return system().mapView(mapping); }
+    void unmapView(platform::View view) override { system().unmapView(view); }
+    void closeMapping(platform::Handle mapping) override { system().closeMapping(mapping); }
+    bool viewStillBacked(platform::Handle mapping, platform::View view) override {
+        return !check_ || system().viewStillBacked(mapping, view);
+    }
+    platform::Handle openEvent(const std::string& name) override { return system().openEvent(name); }
+    void closeEvent(platform::Handle event) override { system().closeEvent(event); }
+    bool setEvent(platform::Handle event) override { return system().setEvent(event); }
+    platform::WaitResult wait(platform::Handle event, std::uint32_t timeoutMs) override {
+        return system().wait(event, timeoutMs);
+    }
+    platform::TimeoutAnswer askRetryOrCancel(const char* text, const char* caption) override {
+        return system().askRetryOrCancel(text, caption);
+    }
+    platform::HostState hostState(const HostProcess& process) override { return system().hostState(process); }
+    void deleteReportFile() override { system().deleteReportFile(); }
+
+private:
+    static platform::Platform& system() { return platform::systemPlatform(); }
+    bool check_;
+};
+
+// A host serving one directory on a thread of its own, and a link attached to it.
+class ServedLink {
+public:
+    explicit ServedLink(platform::Platform& platform) : link_(platform) {
+        dir_ = std::filesystem::temp_directory_path() / ("vantorel-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir_);
+        std::string error;
+        server_ = host::BlockServer::create({.directory = dir_, .blockSize = 65536}, error);
+        if (!server_) return;
+        thread_ = std::thread([this] {
+            std::string failure;
+            server_->serve(responder_, {}, failure);
+        });
+        link_.attach((dir_ / "ID").c_str());
+    }
+    ~ServedLink() {
+        link_.detach();
+        if (server_) server_->stop();
+        if (thread_.joinable()) thread_.join();
+        server_.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    bool ready() const { return server_ && link_.initError().empty(); }
+    HostLink& link() { return link_; }
+    const std::string& name() const { return server_->name(); }
+
+private:
+    std::filesystem::path dir_;
+    CountResponder responder_;
+    std::unique_ptr<host::BlockServer> server_;
+    std::thread thread_;
+    HostLink link_;
+};
+
+void BM_Call(benchmark::State& state) {
+    SizeCheckSwitch platform(state.range(0) != 0);
+    ServedLink served(platform);
+    if (!served.ready()) {
+        state.SkipWithError("the host or the link did not start");
+        return;
+    }
+    RequestWriter writer;
+    ReplyReader reply;
+    for (auto _ : state) {
+        if (!served.link().beginRequest(writer, RequestCode::GetNumberOfFeeds) ||
+            served.link().call(reply) != CallOutcome::Ok) {
+            state.SkipWithError(served.link().callError().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(reply.int32());
+    }
+}
+BENCHMARK(BM_Call)->ArgName("checked")->Arg(1)->Arg(0)->UseRealTime();
+
+void BM_BlockSizeCheck(benchmark::State& state) {
+    platform::Platform& posix = platform::systemPlatform();
+    ServedLink served(posix);
+    if (!served.ready()) {
+        state.SkipWithError("the host or the link did not start");
+        return;
+    }
+    const platform::View view = served.link().view();
+    // The link keeps its mapping handle to itself; a handle of our own to
+    // the same object costs the same fstat.
+    const platform::Handle mapping = posix.openMapping(served.name());
+    for (auto _ : state) benchmark::DoNotOptimize(posix.viewStillBacked(mapping, view));
+    posix.closeMapping(mapping);
+}
+BENCHMARK(BM_BlockSizeCheck);
+
+}  // namespace
+}  // namespace vantorel
+
+BENCHMARK_MAIN();

@@ -1,0 +1,107 @@
+"""A hostile peer of the tests' own making: it signals replies nobody asked
+for, keeps signalling, shrinks its block while Scilab holds it mapped, or
+makes a block too small for any request. Scilab survives each, and each
+call fails with a message that says why."""
+import os
+import time
+import unittest
+
+from peer import GENEROUS_WAIT, HostilePeer
+from support import BLOCK_SHRUNK, UNASKED_SIGNALS, ScilabTest, attempt, ok_int32, request, show
+
+# Files through which the Scilab script and the peer take turns.
+SCILAB_READ_IT = "scilab-read-it"
+PEER_DID_IT = "peer-did-it"
+
+
+def wait_for_file(path):
+    deadline = time.monotonic() + GENEROUS_WAIT
+    while not os.path.exists(path) and time.monotonic() < deadline:
+        time.sleep(0.01)
+
+
+class HostilePeerTest(ScilabTest):
+    def setUp(self):
+        super().setUp()
+        self.peer = None
+
+    def tearDown(self):
+        if self.peer:
+            self.peer.close()
+        super().tearDown()
+
+    def make_peer(self, **options):
+        self.peer = HostilePeer(self.dir, **options)
+        return self.peer
+
+    def turn(self, name):
+        return os.path.join(self.dir, name)
+
+    def test_signals_before_any_request_are_not_taken_for_the_reply(self):
+        peer = self.make_peer()
+        for _ in range(3):
+            peer.reply.post()
+
+        def serve(p):
+            while p.wait_request() is not None:
+                p.answer(ok_int32(5))
+        peer.run(serve)
+        lines = self.scilab(show("getNumberOfFeeds()") + show("getNumberOfFeeds()"))
+        self.assertEqual(lines, ["VAL int32 int32(5)"] * 2)
+        self.assertEqual([r[:4] for r in peer.requests], [request(13)] * 2)
+
+    def test_a_peer_that_keeps_signalling_fails_each_call_unsent(self):
+        peer = self.make_peer()
+
+        def keep_posting(p):
+            while not p.stopped():
+                p.reply.post()
+        peer.run(keep_posting)
+        lines = self.scilab(attempt("getNumberOfFeeds()") + attempt("logMessage('x')"))
+        self.assertEqual(lines, [f"ERR {UNASKED_SIGNALS}"] * 2)
+        self.assertFalse(peer.request.take(), "a request was sent")
+
+    def test_block_shrunk_between_calls_is_not_written(self):
+        peer = self.make_peer(size=8192)
+
+        def answer_then_shrink(p):
+            if p.wait_request() is None:
+                return
+            p.answer(ok_int32(2))
+            wait_for_file(self.turn(SCILAB_READ_IT))
+            p.truncate(0)
+            open(self.turn(PEER_DID_IT), "w").close()
+        peer.run(answer_then_shrink)
+        lines = self.scilab(show("getNumberOfFeeds()")
+                            + f"mputl('', '{SCILAB_READ_IT}');\n"
+                            + f"while ~isfile('{PEER_DID_IT}') do sleep(10); end\n"
+                            + attempt("getNumberOfFeeds()") + attempt("getUnitOperationName()"))
+        self.assertEqual(lines, ["VAL int32 int32(2)"] + [f"ERR {BLOCK_SHRUNK}"] * 2)
+        self.assertEqual(len(peer.requests), 1)
+        self.assertFalse(peer.request.take(), "a request was sent into the shrunk block")
+
+    def test_block_shrunk_while_the_peer_answers_is_not_read(self):
+        peer = self.make_peer(size=8192)
+
+        def shrink_then_answer(p):
+            if p.wait_request() is None:
+                return
+            p.block[:8] = ok_int32(2)
+            p.truncate(0)
+            p.reply.post()
+        peer.run(shrink_then_answer)
+        lines = self.scilab(attempt("getNumberOfFeeds()") + attempt("getNumberOfFeeds()"))
+        self.assertEqual(lines, [f"ERR {BLOCK_SHRUNK}"] * 2)
+
+    def test_block_smaller_than_any_request(self):
+        peer = self.make_peer(size=3)
+        lines = self.scilab(attempt("getNumberOfFeeds()") + attempt("logMessage('x')"))
+        self.assertEqual(lines, [
+            "ERR getNumberOfFeeds: the request does not fit in the shared memory block",
+            "ERR logMessage: the request does not fit in the shared memory block",
+        ])
+        self.assertFalse(peer.request.take(), "a request was sent")
+
+
+if __name__ == "__main__":
+    unittest.main()
