@@ -45,10 +45,10 @@ CASES = {
          "call getNumberOfFeeds", "  returned 0",
          '  Scierror 999 "getNumberOfFeeds: Failed to initialize script DLL\\n"'],
         []),
-    # The second signal of the first reply is no reply to the second call,
-    # which waits, past its spin, for the late one.
+    # The second signal of the first reply, set while the script sleeps, is
+    # no reply to the second call, which waits past its spin for the late one.
     "doubled reply signal answers one call": (
-        ["twice ok i32 3", "delay 300 ok i32 4"], ["call getNumberOfFeeds", "call getNumberOfFeeds"],
+        ["twice ok i32 3", "delay 300 ok i32 4"], ["call getNumberOfFeeds", "sleep 300", "call getNumberOfFeeds"],
         ["call getNumberOfFeeds", "  returned 0", "  out 1 = int32 1x1 [3]",
          "call getNumberOfFeeds", "  returned 0", "  out 1 = int32 1x1 [4]"],
         [request(13), request(13)]),
