@@ -1,9 +1,10 @@
 # The two commands of the README: `make demo` and `make test`. Both install
-# what is missing (Debian packages) and build what they need.
+# what is missing (Debian packages) and build what they need. `make bench`
+# measures a host call from real Scilab (bench/README.md).
 JOBS ?= $(shell nproc)
 WINDOWS_PRESETS := win64 win32
 
-.PHONY: all deps deps-linux build build-windows demo test package clean
+.PHONY: all deps deps-linux build build-windows demo test bench package clean
 
 all: build
 
@@ -29,6 +30,9 @@ demo: build
 
 test: build build-windows
 	ctest --test-dir build/linux --output-on-failure -j$(JOBS)
+
+bench: build
+	bench/run_bench.py $(BENCH_ARGS)
 
 package: build-windows
 	packaging/make-package.sh

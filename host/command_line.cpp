@@ -21,7 +21,7 @@ bool parseCount(std::string_view text, std::uint64_t max, std::size_t& value) {
 
 std::optional<ServeOptions> parseServeOptions(std::span<const std::string_view> args, std::string& error) {
     ServeOptions options;
-    bool haveDir = false, haveReplies = false, haveRecord = false;
+    bool haveDir = false, haveReplies = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view option = args[i];
         if (option == "--stdin-stop") {
@@ -41,7 +41,6 @@ std::optional<ServeOptions> parseServeOptions(std::span<const std::string_view> 
             haveReplies = true;
         } else if (option == "--record") {
             options.record = value;
-            haveRecord = true;
         } else if (option == "--keep-reports") {
             options.keepReports = value;
         } else if (option == "--size") {
@@ -60,8 +59,8 @@ std::optional<ServeOptions> parseServeOptions(std::span<const std::string_view> 
             return std::nullopt;
         }
     }
-    if (!haveDir || !haveReplies || !haveRecord) {
-        error = "--dir, --replies and --record are required";
+    if (!haveDir || !haveReplies) {
+        error = "--dir and --replies are required";
         return std::nullopt;
     }
     return options;

@@ -12,8 +12,9 @@
 namespace vantorel::host {
 
 inline constexpr char kUsage[] =
-    "usage: vantorel-host serve --dir DIR [--size BYTES] --replies FILE --record FILE\n"
+    "usage: vantorel-host serve --dir DIR [--size BYTES] --replies FILE [--record FILE]\n"
     "                           [--compounds N] [--keep-reports DIR2] [--stdin-stop]\n"
+    "  --record FILE        writes each request to FILE before its reply (none: no record)\n"
     "  --compounds N        compound count, for the per-compound arrays of requests\n"
     "  --keep-reports DIR2  copies DIR/Report.txt to DIR2/report-N.txt while serving\n"
     "                       the N-th setReport (DIR2/report-N.missing when absent)\n";
@@ -22,7 +23,7 @@ struct ServeOptions {
     std::filesystem::path directory;
     std::size_t blockSize = 65536;
     std::filesystem::path replies;
-    std::filesystem::path record;
+    std::optional<std::filesystem::path> record;  // none: requests are not recorded
     std::size_t compoundCount = 0;
     std::optional<std::filesystem::path> keepReports;
     bool stopOnStdinEof = false;

@@ -62,8 +62,8 @@ int serve(const ServeOptions& options) {
     if (!replies.error.empty()) return fail(kUsageError, options.replies.string() + ": " + replies.error);
 
     std::string error;
-    RecordFile record;
-    if (!record.open(options.record, error)) return fail(kUsageError, error);
+    std::optional<RecordFile> record;
+    if (options.record && !record.emplace().open(*options.record, error)) return fail(kUsageError, error);
     std::optional<ReportKeeper> reports;
     if (options.keepReports) {
         std::error_code ec;
@@ -78,9 +78,11 @@ int serve(const ServeOptions& options) {
                                   .blockSize = options.blockSize,
                                   .compoundCount = options.compoundCount},
                        .replies = std::move(replies.replies),
+                       // The record file is the command line's record; nobody asks for requests().
+                       .keepRequests = false,
                        .onRequest = [&](std::span<const std::byte> request, const DecodedRequest& decoded) {
-                           if (!record.append(request, decoded) && !recordFailed.exchange(true))
-                               fail(kFailure, "writing the record file " + options.record.string() + " failed");
+                           if (record && !record->append(request, decoded) && !recordFailed.exchange(true))
+                               fail(kFailure, "writing the record file " + options.record->string() + " failed");
                            if (reports && decoded.code == static_cast<std::int32_t>(vantorel::RequestCode::SetReport)) {
                                std::string keepError;
                                if (!reports->keepNext(keepError) && !reportFailed.exchange(true))
@@ -104,7 +106,8 @@ int serve(const ServeOptions& options) {
     const std::string serveError = host.serveError();
     host.stop();
     if (!serveError.empty()) return fail(kFailure, serveError);
-    if (!record.ok()) return fail(kFailure, "writing the record file " + options.record.string() + " failed");
+    if (record && !record->ok())
+        return fail(kFailure, "writing the record file " + options.record->string() + " failed");
     if (reportFailed) return fail(kFailure, "keeping a report failed");
     return 0;
 }

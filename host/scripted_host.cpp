@@ -9,7 +9,7 @@ public:
     explicit ScriptResponder(std::vector<ScriptedReply> replies) : replies_(std::move(replies)) {}
 
     ReplyPlan respond(std::span<const std::byte>, const DecodedRequest&, std::span<std::byte> block) override {
-        const ScriptedReply& reply = next_ < replies_.size() ? replies_[next_++] : exhausted_;
+        const ScriptedReply& reply = replies_.next();
         if (reply.never) return {.answer = false};
         if (!writeReply(reply, block))
             std::fprintf(stderr, "vantorel-host: the reply of line %d runs past the end of the block; cut at %zu bytes\n",
@@ -18,9 +18,7 @@ public:
     }
 
 private:
-    std::vector<ScriptedReply> replies_;
-    std::size_t next_ = 0;
-    const ScriptedReply exhausted_ = noReplyLeft();
+    ReplyCursor replies_;
 };
 
 ScriptedHost::ScriptedHost(ScriptedHostConfig config) : config_(std::move(config)) {}
@@ -43,6 +41,7 @@ bool ScriptedHost::start(std::string& error) {
             *responder_,
             [this](std::span<const std::byte> request, const DecodedRequest& decoded) {
                 if (config_.onRequest) config_.onRequest(request, decoded);
+                if (!config_.keepRequests) return;
                 {
                     std::lock_guard lock(mutex_);
                     requests_.emplace_back(request.begin(), request.end());

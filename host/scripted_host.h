@@ -22,6 +22,9 @@ namespace vantorel::host {
 struct ScriptedHostConfig {
     BlockServerConfig server;
     std::vector<ScriptedReply> replies{};
+    // Whether every request is kept for requests(). The command line keeps
+    // none: it serves for as long as it is left running, growing by each.
+    bool keepRequests = true;
     // Called on the serving thread with each request, before its reply is written.
     RequestObserver onRequest{};
 };
@@ -39,8 +42,9 @@ public:
     const std::string& name() const { return name_; }
     const std::filesystem::path& directory() const { return config_.server.directory; }
 
+    // Every request so far (none unless keepRequests).
     std::vector<std::vector<std::byte>> requests() const;
-    // Waits up to bound until at least count requests have come.
+    // Waits up to bound until at least count requests have come (and are kept).
     bool waitForRequests(std::size_t count, std::chrono::milliseconds bound) const;
     // True while the serving thread runs; it ends early only on a failure.
     bool serving() const;

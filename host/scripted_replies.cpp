@@ -50,11 +50,11 @@ public:
         return true;
     }
 
-    bool milliseconds(std::uint32_t& value) {
+    bool uint32(std::uint32_t& value, std::string_view what) {
         const std::string_view w = word();
         const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), value);
         if (w.empty() || ec != std::errc() || end != w.data() + w.size())
-            return fail("delay must be a number of milliseconds, not \"" + std::string(w) + "\"");
+            return fail(std::string(what) + ", not \"" + std::string(w) + "\"");
         return true;
     }
 
@@ -185,9 +185,14 @@ bool parseFields(LineParser& p, ScriptedReply& reply) {
 }
 
 bool parseLine(LineParser& p, ScriptedReply& reply) {
+    if (p.peekWord() == "repeat") {
+        p.word();
+        if (!p.uint32(reply.repeat, "repeat must be a count of at least 1")) return false;
+        if (reply.repeat == 0) return p.fail("repeat must be a count of at least 1, not \"0\"");
+    }
     if (p.peekWord() == "delay") {
         p.word();
-        if (!p.milliseconds(reply.delayMs)) return false;
+        if (!p.uint32(reply.delayMs, "delay must be a number of milliseconds")) return false;
     }
     if (p.peekWord() == "twice") {
         p.word();
@@ -215,7 +220,7 @@ bool parseLine(LineParser& p, ScriptedReply& reply) {
         if (!p.quotedText(reply.bytes)) return false;
         return p.atEnd() || p.fail("fail takes a status and one text only");
     }
-    if (body.empty()) return p.fail("a reply is missing after delay/twice");
+    if (body.empty()) return p.fail("a reply is missing after repeat/delay/twice");
     return p.fail("unknown reply \"" + std::string(body) + "\" (expected ok, fail, reply or never)");
 }
 
@@ -251,6 +256,16 @@ ScriptedReply noReplyLeft() {
     appendInt32(reply.bytes, 1);
     const auto* text = reinterpret_cast<const std::byte*>(kText);
     reply.bytes.insert(reply.bytes.end(), text, text + sizeof kText);  // with its NUL
+    return reply;
+}
+
+const ScriptedReply& ReplyCursor::next() {
+    if (line_ >= replies_.size()) return exhausted_;
+    const ScriptedReply& reply = replies_[line_];
+    if (++answered_ >= reply.repeat) {
+        ++line_;
+        answered_ = 0;
+    }
     return reply;
 }
 

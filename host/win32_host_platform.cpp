@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "host/host_platform.h"
+#include "protocol/event_wait_win32.h"
 
 namespace vantorel::host {
 namespace {
@@ -23,7 +24,7 @@ public:
     std::size_t blockSize() const override { return size_; }
 
     HostWait waitRequest(std::uint32_t timeoutMs) override {
-        switch (WaitForSingleObject(requestEvent_, timeoutMs)) {
+        switch (platform::waitEvent(requestEvent_, timeoutMs)) {
         case WAIT_OBJECT_0:
             return HostWait::Signalled;
         case WAIT_TIMEOUT:

@@ -4,34 +4,73 @@
 #include <semaphore.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <ctime>
+
+#include "protocol/spin_wait.h"
 
 namespace vantorel::platform {
 
 enum class SemaphoreWait { Signalled, TimedOut, Failed };
 
-// A zero time-out only takes a pending post. Otherwise the wait runs to an
-// absolute monotonic deadline, so that one resumed after EINTR uses only the
-// time left and a change of the wall clock does not move it.
-inline SemaphoreWait waitSemaphore(sem_t* sem, std::uint32_t timeoutMs) {
+// Takes a pending post without blocking. sem_trywait is the poll because it
+// consumes what it finds: one post answers exactly one wait. (sem_getvalue
+// only looks; a wait that trusted it would leave the post in place, and the
+// next wait would take the same request or reply again.) sem_trywait reads
+// the count before it writes, so polling an empty semaphore leaves the
+// peer's cache line shared.
+inline Poll pollSemaphore(sem_t* sem) {
+    while (sem_trywait(sem) != 0) {
+        if (errno == EAGAIN) return Poll::Empty;
+        if (errno != EINTR) return Poll::Failed;
+    }
+    return Poll::Taken;
+}
+
+// A zero time-out only takes a pending post. Otherwise spin() polls first
+// and the wait then blocks up to an absolute monotonic deadline taken before
+// the spin, so the whole wait lasts timeoutMs, one resumed after EINTR uses
+// only the time left, and a change of the wall clock does not move it.
+template <typename Spin>
+SemaphoreWait waitSemaphoreAfter(sem_t* sem, std::uint32_t timeoutMs, Spin spin) {
     if (timeoutMs == 0) {
-        while (sem_trywait(sem) != 0) {
-            if (errno == EAGAIN) return SemaphoreWait::TimedOut;
-            if (errno != EINTR) return SemaphoreWait::Failed;
+        switch (pollSemaphore(sem)) {
+            case Poll::Taken: return SemaphoreWait::Signalled;
+            case Poll::Empty: return SemaphoreWait::TimedOut;
+            case Poll::Failed: break;
         }
-        return SemaphoreWait::Signalled;
+        return SemaphoreWait::Failed;
     }
     timespec deadline{};
     clock_gettime(CLOCK_MONOTONIC, &deadline);
     const long long ns = deadline.tv_nsec + static_cast<long long>(timeoutMs % 1000) * 1000000LL;
     deadline.tv_sec += static_cast<time_t>(timeoutMs / 1000 + ns / 1000000000LL);
     deadline.tv_nsec = static_cast<long>(ns % 1000000000LL);
+    switch (spin()) {
+        case Poll::Taken: return SemaphoreWait::Signalled;
+        case Poll::Failed: return SemaphoreWait::Failed;
+        case Poll::Empty: break;
+    }
     while (sem_clockwait(sem, CLOCK_MONOTONIC, &deadline) != 0) {
         if (errno == ETIMEDOUT) return SemaphoreWait::TimedOut;
         if (errno != EINTR) return SemaphoreWait::Failed;
     }
     return SemaphoreWait::Signalled;
+}
+
+// The wait of the gateway and the host: the spin of spin_wait.h, then blocking.
+inline SemaphoreWait waitSemaphore(sem_t* sem, std::uint32_t timeoutMs) {
+    return waitSemaphoreAfter(sem, timeoutMs, [&] {
+        return spinBeforeBlocking([sem] { return pollSemaphore(sem); }, timeoutMs);
+    });
+}
+
+// The same with a given spin, whatever the CPUs: for measuring (0: block at once).
+inline SemaphoreWait waitSemaphoreSpinning(sem_t* sem, std::uint32_t timeoutMs, std::chrono::nanoseconds budget) {
+    return waitSemaphoreAfter(sem, timeoutMs, [&] {
+        return spinForSignal([sem] { return pollSemaphore(sem); }, spinWithin(budget, timeoutMs));
+    });
 }
 
 }  // namespace vantorel::platform

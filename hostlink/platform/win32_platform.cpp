@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "hostlink/platform/platform.h"
+#include "protocol/event_wait_win32.h"
 
 namespace vantorel::platform {
 namespace {
@@ -46,7 +47,7 @@ public:
     bool setEvent(Handle event) override { return SetEvent(asHandle(event)) != 0; }
 
     WaitResult wait(Handle event, std::uint32_t timeoutMs) override {
-        switch (WaitForSingleObject(asHandle(event), timeoutMs)) {
+        switch (waitEvent(asHandle(event), timeoutMs)) {
         case WAIT_OBJECT_0:
             return WaitResult::Signalled;
         case WAIT_TIMEOUT:

@@ -81,10 +81,12 @@ private:
 
 class HostProgram : public ::testing::Test {
 protected:
-    std::vector<std::string> serveArgs(const std::string& script) {
+    std::vector<std::string> serveArgs(const std::string& script, bool withRecord = true) {
         std::ofstream(dir_.path() / "replies.txt") << script;
-        return {"serve", "--dir", dir_.path().string(), "--size", "128", "--replies",
-                (dir_.path() / "replies.txt").string(), "--record", record_.string(), "--compounds", "2"};
+        std::vector<std::string> args = {"serve", "--dir", dir_.path().string(), "--size", "128", "--replies",
+                                         (dir_.path() / "replies.txt").string(), "--compounds", "2"};
+        if (withRecord) args.insert(args.end(), {"--record", record_.string()});
+        return args;
     }
     std::string nameFrom(const std::string& readyLine) {
         EXPECT_EQ(readyLine.rfind("ready ", 0), 0u) << readyLine << testing::readFile(stderr_);
@@ -178,6 +180,24 @@ TEST_F(HostProgram, StdinStopEndsOnEndOfInput) {
     EXPECT_FALSE(std::filesystem::exists(dir_.path() / "ID"));
 }
 
+// Without --record nothing is written; a repeated line answers its count.
+TEST_F(HostProgram, ServesWithoutARecord) {
+    HostProcess host(serveArgs("repeat 2 ok i32 7\nok i32 8\n", false), stderr_);
+    const std::string name = nameFrom(host.readLine());
+    {
+        GatewaySide gateway(name);
+        ASSERT_TRUE(gateway.opened());
+        for (const std::int32_t expected : {7, 7, 8}) {
+            RequestWriter(gateway.block().data(), gateway.block().size(), RequestCode::GetNumberOfFeeds);
+            ASSERT_TRUE(gateway.call());
+            EXPECT_EQ(loadInt32(gateway.block().data() + 4), expected);
+        }
+    }
+    ASSERT_EQ(kill(host.pid(), SIGTERM), 0);
+    EXPECT_EQ(host.wait(), 0) << testing::readFile(stderr_);
+    EXPECT_FALSE(std::filesystem::exists(record_));
+}
+
 TEST_F(HostProgram, UsageAndScriptErrorsExitWithTwo) {
     const std::string replies = (dir_.path() / "replies.txt").string();
     const std::string dir = dir_.path().string();
@@ -192,7 +212,7 @@ TEST_F(HostProgram, UsageAndScriptErrorsExitWithTwo) {
     const std::vector<Case> cases = {
         {{}, "no command given"},
         {{"emulate"}, "unknown command emulate"},
-        {{"serve", "--dir", dir, "--replies", good}, "--dir, --replies and --record are required"},
+        {{"serve", "--dir", dir, "--record", record}, "--dir and --replies are required"},
         {{"serve", "--dir", dir, "--replies", good, "--record"}, "--record needs a value"},
         {{"serve", "--dir", dir, "--replies", good, "--record", record, "--size", "3"}, "--size needs"},
         {{"serve", "--dir", dir, "--replies", good, "--record", record, "--size", "1k"}, "--size needs"},

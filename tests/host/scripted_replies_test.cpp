@@ -38,6 +38,7 @@ struct LineCase {
     std::vector<std::byte> bytes;
     std::uint32_t delayMs = 0;
     bool twice = false;
+    std::uint32_t repeat = 1;
 };
 
 const double kInf = std::numeric_limits<double>::infinity();
@@ -64,6 +65,9 @@ const std::vector<LineCase> kLines = {
     {"twice ok", Bytes().i32(0).v, 0, true},
     {"delay 10 twice fail 2 \"late\"", Bytes().i32(2).text("late").v, 10, true},
     {"  \tok\ti32   4  ", Bytes().i32(0).i32(4).v},
+    {"repeat 200000 ok i32 2", Bytes().i32(0).i32(2).v, 0, false, 200000},
+    {"repeat 1 ok", Bytes().i32(0).v},
+    {"repeat 2 delay 5 twice fail 1 \"x\"", Bytes().i32(1).text("x").v, 5, true, 2},
 };
 
 void PrintTo(const LineCase& c, std::ostream* os) { *os << c.line; }
@@ -79,6 +83,7 @@ TEST_P(ReplyLine, GivesItsBytes) {
     EXPECT_EQ(reply.bytes, c.bytes);
     EXPECT_EQ(reply.delayMs, c.delayMs);
     EXPECT_EQ(reply.twice, c.twice);
+    EXPECT_EQ(reply.repeat, c.repeat);
     EXPECT_FALSE(reply.never);
     EXPECT_FALSE(reply.fill);
 }
@@ -142,6 +147,12 @@ const std::vector<MalformedCase> kMalformed = {
     {"delay -5 ok", "line 1: delay must be a number of milliseconds"},
     {"twice", "line 1: a reply is missing"},
     {"twice delay 5 ok", "line 1: unknown reply \"delay\""},
+    {"repeat 0 ok", "line 1: repeat must be a count of at least 1, not \"0\""},
+    {"repeat -1 ok", "line 1: repeat must be a count of at least 1, not \"-1\""},
+    {"repeat 4294967296 ok", "line 1: repeat must be a count of at least 1"},
+    {"repeat ok", "line 1: repeat must be a count of at least 1, not \"ok\""},
+    {"repeat 3", "line 1: a reply is missing"},
+    {"delay 5 repeat 2 ok", "line 1: unknown reply \"repeat\""},
     {"ok\nok\nok\nfail 1 \"unterminated", "line 4: text has no closing quote"},
 };
 
@@ -156,6 +167,19 @@ TEST_P(MalformedScript, NamesTheLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, MalformedScript, ::testing::ValuesIn(kMalformed));
+
+// A repeated line answers its count of requests in a row, a never among
+// them included, and the script then runs out as it would without repeat.
+TEST(ReplyCursor, GivesEachLineItsCountThenNoReplyLeft) {
+    ReplyScript script = parseReplyScript("repeat 3 ok i32 1\nok i32 2\nrepeat 2 never");
+    ASSERT_EQ(script.error, "");
+    ReplyCursor cursor(std::move(script.replies));
+    const std::vector<std::byte> one = Bytes().i32(0).i32(1).v, two = Bytes().i32(0).i32(2).v;
+    for (const std::vector<std::byte>* expected : {&one, &one, &one, &two}) EXPECT_EQ(cursor.next().bytes, *expected);
+    EXPECT_TRUE(cursor.next().never);
+    EXPECT_TRUE(cursor.next().never);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(cursor.next().bytes, noReplyLeft().bytes);
+}
 
 TEST(WriteReply, StaysInsideTheBlock) {
     struct Case {

@@ -12,6 +12,7 @@
 //   load                    LoadLibraryA(DLL) and GetProcAddress
 //   register NAME           VantorelFunctions(NAME)
 //   call [out=K] NAME ARG.. run the handler registered under NAME
+//   sleep MS                Sleep(MS), printing nothing
 //   unload                  FreeLibrary
 // ARG: a number (real 1x1), int32(N), bool(0|1), real(X,Y,...) (a real
 // row), "text" (string 1x1) or ["a" "b" ...] (string row). The objects made
@@ -226,6 +227,8 @@ int main(int argc, char** argv) {
                             narrow(scilabDoubleRegistrationModule(i)).c_str());
         } else if (command == "call" && entry != nullptr) {
             status = runCall(w);
+        } else if (command == "sleep" && w.size() == 2) {
+            Sleep(static_cast<DWORD>(std::strtoul(w[1].c_str(), nullptr, 10)));
         } else if (command == "unload" && w.size() == 1 && library != nullptr) {
             FreeLibrary(library);
             library = nullptr;

@@ -45,6 +45,13 @@ CASES = {
          "call getNumberOfFeeds", "  returned 0",
          '  Scierror 999 "getNumberOfFeeds: Failed to initialize script DLL\\n"'],
         []),
+    # The second signal of the first reply, set while the script sleeps, is
+    # no reply to the second call, which waits past its spin for the late one.
+    "doubled reply signal answers one call": (
+        ["twice ok i32 3", "delay 300 ok i32 4"], ["call getNumberOfFeeds", "sleep 300", "call getNumberOfFeeds"],
+        ["call getNumberOfFeeds", "  returned 0", "  out 1 = int32 1x1 [3]",
+         "call getNumberOfFeeds", "  returned 0", "  out 1 = int32 1x1 [4]"],
+        [request(13), request(13)]),
     "wrong input count sends nothing": (
         [], ["call getNumberOfFeeds 1"],
         ["call getNumberOfFeeds", "  returned 0",
@@ -122,8 +129,12 @@ def call_lines(lines):
 
 class Functions(WineTest):
     def test_cases(self):
+        top = self.dir
         for case, (replies, calls, expected, requests) in CASES.items():
             with self.subTest(case):
+                # Beside the other cases, not inside the last one: nested,
+                # the paths outgrow what Windows takes.
+                self.dir = top
                 self.dir = self.subdir(case.replace(" ", "_"))
                 host = self.serve(replies)
                 lines = self.drive(REGISTER_ALL + calls)

@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""`make bench`: measures a host call from real Scilab, each figure beside its
+baseline measured in the same run, and prints one table.
+
+    bench/run_bench.py [--calls N] [--rounds R] [--quick]
+
+--calls is the loop length of the round trips against a spinning host (the
+blocking configurations run a tenth of it), --rounds how many times each
+session repeats its loops (the median is shown). --quick makes everything
+short, for trying the benchmark out.
+"""
+import argparse
+import json
+import os
+import platform
+import statistics
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bench_processes import ALLOCATION_COUNTER, GATEWAY_NO_SPIN, SCILAB, run_program  # noqa: E402
+from scilab_cases import Session, time_alternately  # noqa: E402
+
+ONE_CORE = "0"
+
+
+class Table:
+    def __init__(self):
+        self.rows = []
+
+    def section(self, title):
+        self.rows.append(("section", title))
+
+    def add(self, what, figure, unit, baseline_name, baseline, target=None, ratio=True):
+        """A row; figure and baseline in unit; target: the largest ratio allowed."""
+        shown_ratio = figure / baseline if ratio and baseline else None
+        verdict = ""
+        if target is not None and shown_ratio is not None:
+            verdict = f"<= {target:g}: " + ("met" if shown_ratio <= target else "NOT met")
+        self.rows.append(("row", what, fmt(figure, unit), baseline_name, fmt(baseline, unit),
+                          f"{shown_ratio:.2f}" if shown_ratio is not None else "", verdict))
+
+    def add_count(self, what, figure, baseline_name, baseline, target):
+        verdict = f"{target:g}: " + ("met" if figure <= target else "NOT met") if target is not None else ""
+        self.rows.append(("row", what, f"{figure:.3f}", baseline_name, f"{baseline:.3f}", "", verdict))
+
+    def print(self, out=sys.stdout):
+        header = ("measurement", "figure", "baseline (same run)", "baseline", "ratio", "target")
+        rows = [r[1:] for r in self.rows if r[0] == "row"]
+        widths = [max(len(str(x)) for x in column) for column in zip(header, *rows)]
+        line = "| " + " | ".join(h.ljust(w) for h, w in zip(header, widths)) + " |"
+        out.write(line + "\n|" + "|".join("-" * (w + 2) for w in widths) + "|\n")
+        for row in self.rows:
+            if row[0] == "section":
+                out.write("| **" + row[1] + "**" + " " * max(0, widths[0] - len(row[1]) - 4) + " |"
+                          + "|".join(" " * (w + 2) for w in widths[1:]) + "|\n")
+            else:
+                out.write("| " + " | ".join(str(x).ljust(w) for x, w in zip(row[1:], widths)) + " |\n")
+
+
+def fmt(value, unit):
+    scale = {"ns": 1e9, "us": 1e6, "ms": 1e3}[unit]
+    return f"{value * scale:.3f} {unit}" if value * scale < 100 else f"{value * scale:.1f} {unit}"
+
+
+def machine():
+    model = "unknown processor"
+    with open("/proc/cpuinfo") as f:
+        for line in f:
+            if line.startswith("model name"):
+                model = line.split(":", 1)[1].strip()
+                break
+    scilab = subprocess.run([SCILAB, "-version"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                            stdin=subprocess.DEVNULL, text=True).stdout.splitlines()
+    return (f"{model}, {os.cpu_count()} CPUs online, {len(os.sched_getaffinity(0))} available to the benchmark, "
+            f"Linux {platform.release()}, {scilab[0].strip() if scilab else 'Scilab'}")
+
+
+def kernel_floor(table, calls, rounds):
+    table.section("Kernel floor: two bare processes, one request and one reply through named semaphores")
+    runs = {("blocking", None): calls // 10, ("no-spin", None): calls // 10, ("spinning", None): calls,
+            ("ours", None): calls, ("no-spin", ONE_CORE): calls // 10, ("ours", ONE_CORE): calls // 10,
+            ("spin-then-block", ONE_CORE): calls // 100}
+    # One round trip's median over fresh process pairs, which the system
+    # places on other CPUs each time.
+    times = {run: [] for run in runs}
+    for _ in range(rounds):
+        for (mode, cpus), n in runs.items():
+            out = run_program("vantorel-bench-semaphores", [mode, str(n), "1"], cpus=cpus)
+            times[(mode, cpus)].append(float(out) * 1e-9)
+    t = {run: statistics.median(values) for run, values in times.items()}
+    table.add("round trip, both spinning (sem_trywait, pause)", t[("spinning", None)], "ns",
+              "both blocking (sem_wait)", t[("blocking", None)])
+    table.add("round trip, both in the gateway's wait", t[("ours", None)], "ns",
+              "both in the wait without spin", t[("no-spin", None)])
+    table.add("one core: both in the gateway's wait", t[("ours", ONE_CORE)], "ns",
+              "one core: the wait without spin", t[("no-spin", ONE_CORE)])
+    table.add("one core: spin forced before blocking", t[("spin-then-block", ONE_CORE)], "ns",
+              "one core: the wait without spin", t[("no-spin", ONE_CORE)])
+
+
+def round_trips(table, calls, rounds, sessions):
+    table.section(f"Round trips from Scilab, per call ({calls} calls a loop; blocking ones {calls // 10})")
+    key = Session("ours", calls=calls, repeats=rounds).time_cases(["floor", "getNumberOfFeeds"], sessions)
+    table.add(f"getNumberOfFeeds(), vantorel-host serve (sessions: {sessions})", key["getNumberOfFeeds"], "us",
+              "Scilab's floor (benchFloor())", key["floor"], target=2)
+    few = calls // 4
+    small = Session("ours", calls=few, repeats=rounds).time_cases(["floor", "getFeedProp", "getEquilibrium"])
+    table.add(f"getFeedProp(1, name), 1 x 10 reply ({few} calls)", small["getFeedProp"], "us",
+              "Scilab's floor", small["floor"])
+    table.add(f"getEquilibrium(...), five outputs ({few} calls)", small["getEquilibrium"], "us",
+              "Scilab's floor", small["floor"])
+
+    slow = dict(calls=calls // 10, repeats=rounds)
+    before = Session("ours-no-spin", gateway=GATEWAY_NO_SPIN, **slow).time_cases(["floor", "getNumberOfFeeds"])
+    table.add("before: getNumberOfFeeds(), gateway and host without spin", before["getNumberOfFeeds"], "us",
+              "Scilab's floor", before["floor"])
+
+    # The gateway as shipped against the same without spin, in alternate sessions.
+    def against_no_spin(what, host, cpus=None, host_no_spin=None):
+        shipped = Session(host, cpus=cpus, **slow)
+        without = Session(host_no_spin or host, gateway=GATEWAY_NO_SPIN, cpus=cpus, **slow)
+        a, b = time_alternately([shipped, without], ["floor", "getNumberOfFeeds"], sessions)
+        table.add(what, a["getNumberOfFeeds"], "us", "the same without spin", b["getNumberOfFeeds"], target=1)
+        return a
+
+    against_no_spin(f"getNumberOfFeeds(), host blocking in sem_wait (sessions: {sessions} each)", "plain")
+    one = against_no_spin("one core: getNumberOfFeeds(), vantorel-host serve", "ours", ONE_CORE, "ours-no-spin")
+    table.add("one core: getNumberOfFeeds(), vantorel-host serve", one["getNumberOfFeeds"], "us",
+              "one core: Scilab's floor", one["floor"])
+    against_no_spin("one core: getNumberOfFeeds(), host blocking in sem_wait", "plain", ONE_CORE)
+
+
+def large_replies(table, rounds, quick):
+    table.section("Large replies, per call, against Scilab making matrices of the same size")
+    for n, calls in ((500, 20 if quick else 200), (1000, 10 if quick else 50)):
+        cases = ["zeros-2", "getTwoPhaseProperty", "zeros-1", "getSinglePhaseProperty"]
+        ready = Session("plain", compounds=n, calls=calls, repeats=rounds).time_cases(cases)
+        writing = Session("ours", compounds=n, calls=calls, repeats=rounds).time_cases(cases)
+        for label, times, target in (("host with its replies ready", ready, 1.5),
+                                     ("vantorel-host, writing each reply", writing, None)):
+            table.add(f"getTwoPhaseProperty, valueShape 4, N = {n}: {label}", times["getTwoPhaseProperty"], "ms",
+                      f"[a, b] = twoZeros({n}), two zeros({n}, {n})", times["zeros-2"], target=target)
+            table.add(f"getSinglePhaseProperty, {n} x {n}: {label}", times["getSinglePhaseProperty"], "ms",
+                      f"a = zeros({n}, {n});", times["zeros-1"], target=target)
+
+
+def allocations(table, calls):
+    table.section(f"Heap allocations per call, after {min(calls, 1000)} calls (preloaded counter, real Scilab)")
+    names = ["floor-allocating", "getNumberOfFeeds", "getFeedProp", "getEquilibrium",
+             "getSinglePhaseProperty", "getTwoPhaseProperty"]
+    counts = Session("ours", calls=calls, repeats=1).count_allocations(names, ALLOCATION_COUNTER)
+    gateway, floor, scilab = counts["floor-allocating"]
+    table.add_count("counter check: benchFloorAllocating(), one std::string", floor,
+                    "Scilab's own in the same call", scilab, None)
+    labels = {"getNumberOfFeeds": "getNumberOfFeeds()", "getFeedProp": "getFeedProp(), 1 x 10",
+              "getEquilibrium": "getEquilibrium(), five outputs",
+              "getSinglePhaseProperty": "getSinglePhaseProperty(), 10 x 10",
+              "getTwoPhaseProperty": "getTwoPhaseProperty(), valueShape 4, 10 x 10"}
+    for name, label in labels.items():
+        gateway, floor, scilab = counts[name]
+        table.add_count(f"by the gateway: {label}", gateway, "Scilab's own in the same call", scilab, 0)
+
+
+def block_io(table, quick):
+    table.section("Request writing and reply reading alone (Google Benchmark)")
+    out = run_program("vantorel-bench-block-io", ["--benchmark_format=json",
+                                                  f"--benchmark_min_time={0.05 if quick else 0.5}"])
+    results = {b["name"]: b["real_time"] * {"ns": 1e-9, "us": 1e-6, "ms": 1e-3}[b["time_unit"]]
+               for b in json.loads(out)["benchmarks"]}
+    for name, seconds in results.items():
+        if name.endswith("/memcpy"):
+            continue
+        table.add(name, seconds, "ns", "memcpy of the same bytes", results[name + "/memcpy"])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--calls", type=int, default=200000)
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--sessions", type=int, default=3,
+                        help="fresh Scilab sessions for the getNumberOfFeeds target")
+    parser.add_argument("--quick", action="store_true")
+    args = parser.parse_args()
+    if args.quick:
+        args.calls, args.rounds, args.sessions = 20000, 1, 1
+
+    print("Machine:", machine())
+    sys.stdout.flush()
+    table = Table()
+    kernel_floor(table, min(args.calls, 100000), args.rounds)
+    round_trips(table, args.calls, args.rounds, args.sessions)
+    large_replies(table, args.rounds, args.quick)
+    allocations(table, 2000 if not args.quick else 200)
+    block_io(table, args.quick)
+    table.print()
+    print("Medians of", args.rounds, "rounds; one core: Scilab and the host under taskset -c", ONE_CORE)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,134 @@
+// The brief spin both sides run before they block on an event: a fast peer's
+// signal is then taken within a cache-line transfer instead of a kernel
+// wake-up on each side. Shared by the POSIX semaphore wait and the Win32
+// event wait; what "taking a signal" is belongs to the caller's poll.
+//
+// The spin is bounded, pauses the processor between polls and backs off, and
+// is skipped when the process may run on one CPU only: its peer is then most
+// likely held to that CPU too and cannot answer while we spin, so every
+// spin would be lost time and a delay for the peer.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sched.h>
+#endif
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace vantorel::platform {
+
+#ifndef VANTOREL_SPIN_WAIT_US
+#define VANTOREL_SPIN_WAIT_US 50
+#endif
+// How long a wait polls before it blocks: above the microsecond or two our
+// host takes to answer, and above the ten to twenty a host that blocks in
+// its own wait needs to be woken and answer (bench/README.md has the
+// figures), so that only a slow answer is waited for in the kernel, and
+// costs at most this much processor time more.
+inline constexpr std::chrono::microseconds kSpinBudget{VANTOREL_SPIN_WAIT_US};
+
+// Polls come one pause apart while a fast answer is still likely, then
+// spread out to this many pauses apart: a long spin then neither hammers
+// the cache line the peer writes nor delays a late signal by more than a
+// fraction of a microsecond.
+inline constexpr std::chrono::microseconds kEagerPolling{4};
+inline constexpr unsigned kMaxPausesBetweenPolls = 16;
+
+// One poll of the event: a signal taken (and so consumed), none yet, or the
+// event cannot be waited on.
+enum class Poll { Taken, Empty, Failed };
+
+inline void pauseProcessor() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#elif defined(__aarch64__)
+    __asm__ __volatile__("yield");
+#endif
+}
+
+// Whether this process may run on more than one CPU now.
+inline bool severalCpusAvailable() {
+#if defined(_WIN32)
+    DWORD_PTR process = 0, system = 0;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return false;
+    return (process & (process - 1)) != 0;
+#else
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return false;
+    return CPU_COUNT(&set) > 1;
+#endif
+}
+
+// How often waits that block ask the system again whether spinning is
+// allowed, counted in such waits: the affinity of a process can change
+// while it runs.
+inline constexpr unsigned kBlocksBetweenChecks = 256;
+
+// Whether waits spin: asked of the system once, then again at every
+// kBlocksBetweenChecks-th wait that blocks. Such a wait pays for a system
+// call anyway and is about to sleep, and counting costs next to nothing
+// where every wait blocks (one CPU). A process moved onto one CPU stops
+// spinning after that many more waits.
+struct SpinGate {
+    std::atomic<bool> allowed{severalCpusAvailable()};
+    // Waits may come from more than one thread; a count lost to a race
+    // only moves the next check.
+    std::atomic<unsigned> blocks{0};
+
+    bool open() const { return allowed.load(std::memory_order_relaxed); }
+
+    void countBlock() {
+        const unsigned count = blocks.load(std::memory_order_relaxed) + 1;
+        blocks.store(count, std::memory_order_relaxed);
+        if (count % kBlocksBetweenChecks == 0) allowed.store(severalCpusAvailable(), std::memory_order_relaxed);
+    }
+};
+
+inline SpinGate& spinGate() {
+    static SpinGate gate;
+    return gate;
+}
+
+// Polls until poll() takes a signal or fails, or budget has passed.
+// poll must not block.
+template <typename PollOnce>
+Poll spinForSignal(PollOnce poll, std::chrono::nanoseconds budget) {
+    if (budget <= std::chrono::nanoseconds::zero()) return Poll::Empty;
+    const auto start = std::chrono::steady_clock::now();
+    unsigned pauses = 1;
+    for (;;) {
+        const Poll result = poll();
+        if (result != Poll::Empty) return result;
+        const auto spun = std::chrono::steady_clock::now() - start;
+        if (spun >= budget) return Poll::Empty;
+        if (spun >= kEagerPolling && pauses < kMaxPausesBetweenPolls) pauses *= 2;
+        for (unsigned i = 0; i < pauses; ++i) pauseProcessor();
+    }
+}
+
+// A spin of budget within a wait of timeoutMs: never longer than the wait.
+inline std::chrono::nanoseconds spinWithin(std::chrono::nanoseconds budget, std::uint32_t timeoutMs) {
+    const std::chrono::nanoseconds whole = std::chrono::milliseconds(timeoutMs);
+    return budget < whole ? budget : whole;
+}
+
+// The spin of a wait of timeoutMs before it blocks: none while the gate is shut.
+template <typename PollOnce>
+Poll spinBeforeBlocking(PollOnce poll, std::uint32_t timeoutMs) {
+    if constexpr (kSpinBudget.count() == 0) return Poll::Empty;  // a build without the spin
+    SpinGate& gate = spinGate();
+    const Poll result = gate.open() ? spinForSignal(poll, spinWithin(kSpinBudget, timeoutMs)) : Poll::Empty;
+    if (result == Poll::Empty) gate.countBlock();
+    return result;
+}
+
+}  // namespace vantorel::platform
