@@ -2,8 +2,10 @@
 # what is missing (Debian packages) and build what they need.
 JOBS ?= $(shell nproc)
 WINDOWS_PRESETS := win64 win32
+# What the sanitizer tests run from the linux-asan tree.
+ASAN_TARGETS := vantorel vantorel_shortwait vantorel-host vantorel_unit_tests host_tests
 
-.PHONY: all deps deps-linux build build-windows demo test package clean
+.PHONY: all deps deps-linux build build-windows build-asan demo test package clean
 
 all: build
 
@@ -23,10 +25,15 @@ build-windows: deps
 	  cmake --preset $$p && cmake --build build/$$p -j$(JOBS) || exit 1; \
 	done
 
+# The library, the host and the unit tests under AddressSanitizer and UBSan.
+build-asan: deps-linux
+	cmake --preset linux-asan
+	cmake --build build/linux-asan -j$(JOBS) --target $(ASAN_TARGETS)
+
 demo: build
 	scripts/demo.py
 
-test: build build-windows
+test: build build-windows build-asan
 	ctest --test-dir build/linux --output-on-failure -j$(JOBS)
 
 package: build-windows
