@@ -75,10 +75,10 @@ int sciGetTwoPhaseProperty(char* fname, void* ctx) {
         return 0;
     }
     if (!frame.checkOutputs(shape->results, shape->results)) return 0;
-    // An API error on the first result does not stop the second; a reply
-    // that runs past the block does.
-    frame.outputDoubles(1, *reply, shape->each.rows, shape->each.cols);
-    if (shape->results == 2 && reply->ok()) frame.outputDoubles(2, *reply, shape->each.rows, shape->each.cols);
+    // A failure on the first result, reported, is the call's only message:
+    // nothing is assigned after it.
+    if (!frame.outputDoubles(1, *reply, shape->each.rows, shape->each.cols) || shape->results == 1) return 0;
+    frame.outputDoubles(2, *reply, shape->each.rows, shape->each.cols);
     return 0;
 }
 
