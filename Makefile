@@ -4,8 +4,10 @@ JOBS ?= $(shell nproc)
 WINDOWS_PRESETS := win64 win32
 # What the sanitizer tests run from the linux-asan tree.
 ASAN_TARGETS := vantorel vantorel_shortwait vantorel-host vantorel_unit_tests host_tests
+# How long `make fuzz` runs each fuzz target, in seconds.
+FUZZ_SECONDS ?= 600
 
-.PHONY: all deps deps-linux build build-windows build-asan demo test package clean
+.PHONY: all deps deps-linux build build-windows build-asan build-fuzz demo test fuzz package clean
 
 all: build
 
@@ -30,11 +32,20 @@ build-asan: deps-linux
 	cmake --preset linux-asan
 	cmake --build build/linux-asan -j$(JOBS) --target $(ASAN_TARGETS)
 
+# The fuzz targets (tests/fuzz/README.md), with clang.
+build-fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j$(JOBS)
+
 demo: build
 	scripts/demo.py
 
-test: build build-windows build-asan
+test: build build-windows build-asan build-fuzz
 	ctest --test-dir build/linux --output-on-failure -j$(JOBS)
+
+# Runs every fuzz target for FUZZ_SECONDS; the corpora and findings stay in build/fuzz.
+fuzz: build-fuzz
+	tests/fuzz/run_fuzzers.py --build build/fuzz --seconds $(FUZZ_SECONDS)
 
 package: build-windows
 	packaging/make-package.sh
