@@ -3,8 +3,12 @@
 # measures a host call from real Scilab (bench/README.md).
 JOBS ?= $(shell nproc)
 WINDOWS_PRESETS := win64 win32
+# What the sanitizer tests run from the linux-asan tree.
+ASAN_TARGETS := vantorel vantorel_shortwait vantorel-host vantorel_unit_tests host_tests
+# How long `make fuzz` runs each fuzz target, in seconds.
+FUZZ_SECONDS ?= 600
 
-.PHONY: all deps deps-linux build build-windows demo test bench package clean
+.PHONY: all deps deps-linux build build-windows build-asan build-fuzz demo test bench fuzz package clean
 
 all: build
 
@@ -24,15 +28,29 @@ build-windows: deps
 	  cmake --preset $$p && cmake --build build/$$p -j$(JOBS) || exit 1; \
 	done
 
+# The library, the host and the unit tests under AddressSanitizer and UBSan.
+build-asan: deps-linux
+	cmake --preset linux-asan
+	cmake --build build/linux-asan -j$(JOBS) --target $(ASAN_TARGETS)
+
+# The fuzz targets (tests/fuzz/README.md), with clang.
+build-fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j$(JOBS)
+
 # The flash drum through real Scilab against the modelled unit operation.
 demo: build
 	build/linux/vantorel-host run examples/flash_drum/unit.json examples/flash_drum/flash_drum.sce
 
-test: build build-windows
+test: build build-windows build-asan build-fuzz
 	ctest --test-dir build/linux --output-on-failure -j$(JOBS)
 
 bench: build
 	bench/run_bench.py $(BENCH_ARGS)
+
+# Runs every fuzz target for FUZZ_SECONDS; the corpora and findings stay in build/fuzz.
+fuzz: build-fuzz
+	tests/fuzz/run_fuzzers.py --build build/fuzz --seconds $(FUZZ_SECONDS)
 
 package: build-windows
 	packaging/make-package.sh

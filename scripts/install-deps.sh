@@ -2,7 +2,7 @@
 # Installs the Debian packages the project needs, when any is missing. As
 # root it runs apt-get itself; otherwise it prints the line to run.
 #   install-deps.sh linux    what the Linux build and the demo need
-#   install-deps.sh all      that, and the Windows cross build and Wine
+#   install-deps.sh all      that, the Windows cross build and Wine, and the fuzz build
 set -euo pipefail
 
 linux_packages=(
@@ -14,10 +14,12 @@ windows_packages=(
   g++-mingw-w64-x86-64 g++-mingw-w64-i686
   wine64 wine32:i386
 )
+# The fuzz targets: clang and its libFuzzer and sanitizer runtimes.
+fuzz_packages=(clang-14 libclang-rt-14-dev)
 
 case "${1:-all}" in
   linux) packages=("${linux_packages[@]}") ;;
-  all) packages=("${linux_packages[@]}" "${windows_packages[@]}") ;;
+  all) packages=("${linux_packages[@]}" "${windows_packages[@]}" "${fuzz_packages[@]}") ;;
   *) echo "usage: $0 [linux|all]" >&2; exit 2 ;;
 esac
 

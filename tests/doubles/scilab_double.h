@@ -69,6 +69,8 @@ SCILAB_DOUBLE_API void scilabDoubleSetOutputCount(int count);
 // result and so cannot fail.
 SCILAB_DOUBLE_API int scilabDoubleFailCall(const char* function, int nth);
 SCILAB_DOUBLE_API int scilabDoubleCanFail(const char* function);
+// The functions that can fail, by index from 0; null past the last.
+SCILAB_DOUBLE_API const char* scilabDoubleFailableName(int index);
 // How many scheduled failures have been returned so far.
 SCILAB_DOUBLE_API int scilabDoubleInjectedFailures(void);
 
@@ -76,6 +78,13 @@ SCILAB_DOUBLE_API int scilabDoubleInjectedFailures(void);
 // does anything else: a host writing the shared block while the gateway is
 // handing a result to Scilab. One action at a time; a null action clears it.
 SCILAB_DOUBLE_API void scilabDoubleOnCall(const char* function, void (*action)(void* data), void* data);
+// Whether a call into the double's Scilab (an API function, Scierror,
+// addCStackFunction, or the work around a handler that
+// scilabDoubleCallFunction does) is under way: what is allocated then is
+// Scilab's, not the gateway's. Enter and Leave bracket one such call.
+SCILAB_DOUBLE_API int scilabDoubleInsideApi(void);
+SCILAB_DOUBLE_API void scilabDoubleEnterApi(void);
+SCILAB_DOUBLE_API void scilabDoubleLeaveApi(void);
 
 // Every API call made, in order, by function name.
 SCILAB_DOUBLE_API int scilabDoubleCallCount(void);

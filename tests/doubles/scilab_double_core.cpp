@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -116,14 +117,25 @@ SciErr apiError(int number, const std::string& text) {
     return error;
 }
 
-// Logs the call and checks the context.
-void enter(const char* function, void* ctx) {
-    State& s = st();
-    s.calls.emplace_back(function);
-    ++s.callCounts[function];
-    if (ctx != &s.context) misuse(textf("%s: called with a context that is not Scilab's", function));
-    if (s.onCallAction != nullptr && s.onCallFunction == function) s.onCallAction(s.onCallData);
-}
+// Calls into Scilab under way (API functions, Scierror, addCStackFunction).
+int apiDepth = 0;
+
+// One call into the API, for as long as it lasts: it is logged, its
+// context checked, and the action set for it (scilabDoubleOnCall) run.
+class ApiCall {
+public:
+    ApiCall(const char* function, void* ctx) {
+        ++apiDepth;
+        State& s = st();
+        s.calls.emplace_back(function);
+        ++s.callCounts[function];
+        if (ctx != &s.context) misuse(textf("%s: called with a context that is not Scilab's", function));
+        if (s.onCallAction != nullptr && s.onCallFunction == function) s.onCallAction(s.onCallData);
+    }
+    ~ApiCall() { --apiDepth; }
+    ApiCall(const ApiCall&) = delete;
+    ApiCall& operator=(const ApiCall&) = delete;
+};
 
 // Whether this call is one that was scheduled to fail.
 bool failsNow(const char* function, SciErr& error) {
@@ -136,7 +148,7 @@ bool failsNow(const char* function, SciErr& error) {
 }
 
 #define API_ENTER(function, ctx)                    \
-    enter(function, ctx);                           \
+    const ApiCall apiCall(function, ctx);           \
     if (SciErr injected; failsNow(function, injected)) return injected
 
 Variable* find(int* address) {
@@ -300,6 +312,10 @@ SCILAB_DOUBLE_API void scilabDoubleSetOutputCount(int n) { st().outputCount = n;
 
 SCILAB_DOUBLE_API int scilabDoubleCanFail(const char* function) { return failable(function) ? 1 : 0; }
 
+SCILAB_DOUBLE_API const char* scilabDoubleFailableName(int index) {
+    return index >= 0 && std::size_t(index) < std::size(kFailable) ? kFailable[index] : nullptr;
+}
+
 SCILAB_DOUBLE_API int scilabDoubleFailCall(const char* function, int nth) {
     if (!failable(function) || nth < 1) return 0;
     st().failures[function].insert(nth);
@@ -314,6 +330,10 @@ SCILAB_DOUBLE_API void scilabDoubleOnCall(const char* function, void (*action)(v
     s.onCallAction = action;
     s.onCallData = data;
 }
+
+SCILAB_DOUBLE_API int scilabDoubleInsideApi(void) { return apiDepth > 0 ? 1 : 0; }
+SCILAB_DOUBLE_API void scilabDoubleEnterApi(void) { ++apiDepth; }
+SCILAB_DOUBLE_API void scilabDoubleLeaveApi(void) { --apiDepth; }
 
 SCILAB_DOUBLE_API int scilabDoubleCallCount(void) { return static_cast<int>(st().calls.size()); }
 
@@ -418,9 +438,11 @@ SCILAB_DOUBLE_API int scilabDoubleCallFunction(const wchar_t* name) {
         if (r.name == name) handler = r.handler;
     if (handler == nullptr) return -1;
     std::vector<char> fname;
+    scilabDoubleEnterApi();  // Scilab's own work around the call
     for (const wchar_t* c = name; *c != 0; ++c) fname.push_back(static_cast<char>(*c));
     fname.push_back('\0');
     s.functionName = fname.data();
+    scilabDoubleLeaveApi();
     return reinterpret_cast<OLDGW_FUNC>(handler)(fname.data(), &s.context);
 }
 
@@ -429,7 +451,7 @@ SCILAB_DOUBLE_API void scilabDoubleRecordError(int number, const char* text) {
 }
 
 SCILAB_DOUBLE_API void scilabDoubleRecordRegistration(const wchar_t* name, void* handler, const wchar_t* module) {
-    st().calls.emplace_back("addCStackFunction");
+    const ApiCall apiCall("addCStackFunction", &st().context);
     if (name == nullptr || module == nullptr || handler == nullptr) {
         misuse("addCStackFunction: null argument");
         return;
@@ -440,17 +462,17 @@ SCILAB_DOUBLE_API void scilabDoubleRecordRegistration(const wchar_t* name, void*
 // ------------------------------------------------------- Scilab's own functions
 
 SCILAB_DOUBLE_EXPORT int* getNbInputArgument(void* ctx) {
-    enter("getNbInputArgument", ctx);
+    const ApiCall apiCall("getNbInputArgument", ctx);
     return &st().inputCount;
 }
 
 SCILAB_DOUBLE_EXPORT int* getNbOutputArgument(void* ctx) {
-    enter("getNbOutputArgument", ctx);
+    const ApiCall apiCall("getNbOutputArgument", ctx);
     return &st().outputCount;
 }
 
 SCILAB_DOUBLE_EXPORT int checkInputArgument(void* ctx, int min, int max) {
-    enter("checkInputArgument", ctx);
+    const ApiCall apiCall("checkInputArgument", ctx);
     const State& s = st();
     if (min <= s.inputCount && s.inputCount <= max) return 1;
     if (min == max)
@@ -465,7 +487,7 @@ SCILAB_DOUBLE_EXPORT int checkInputArgument(void* ctx, int min, int max) {
 
 // Like Scilab 6.1's: a statement call's output count of 0 is outside 1..1.
 SCILAB_DOUBLE_EXPORT int checkOutputArgument(void* ctx, int min, int max) {
-    enter("checkOutputArgument", ctx);
+    const ApiCall apiCall("checkOutputArgument", ctx);
     const State& s = st();
     if (min <= s.outputCount && s.outputCount <= max) return 1;
     if (min == max)
@@ -479,7 +501,7 @@ SCILAB_DOUBLE_EXPORT int checkOutputArgument(void* ctx, int min, int max) {
 }
 
 SCILAB_DOUBLE_EXPORT int* assignOutputVariable(void* ctx, int k) {
-    enter("assignOutputVariable", ctx);
+    const ApiCall apiCall("assignOutputVariable", ctx);
     State& s = st();
     static int nowhere = 0;
     const int slots = s.outputCount < 1 ? 1 : s.outputCount;
@@ -491,7 +513,7 @@ SCILAB_DOUBLE_EXPORT int* assignOutputVariable(void* ctx, int k) {
 }
 
 SCILAB_DOUBLE_EXPORT int printError(SciErr* error, int lastMessageOnly) {
-    enter("printError", scilabDoubleContext());
+    const ApiCall apiCall("printError", scilabDoubleContext());
     if (error == nullptr) {
         misuse("printError: null error");
         return 0;
@@ -527,7 +549,7 @@ SCILAB_DOUBLE_EXPORT SciErr getVarType(void* ctx, int* address, int* type) {
 }
 
 static int isType(const char* function, void* ctx, int* address, int type) {
-    enter(function, ctx);
+    const ApiCall apiCall(function, ctx);
     const Variable* v = find(address);
     if (v == nullptr) {
         misuse(textf("%s: invalid variable address", function));
@@ -550,7 +572,7 @@ SCILAB_DOUBLE_EXPORT int isBooleanType(void* ctx, int* address) {
 }
 
 SCILAB_DOUBLE_EXPORT int isVarComplex(void* ctx, int* address) {
-    enter("isVarComplex", ctx);
+    const ApiCall apiCall("isVarComplex", ctx);
     const Variable* v = find(address);
     if (v == nullptr) {
         misuse("isVarComplex: invalid variable address");
@@ -561,7 +583,7 @@ SCILAB_DOUBLE_EXPORT int isVarComplex(void* ctx, int* address) {
 
 // Scilab's test: a double matrix of 0 x 0.
 SCILAB_DOUBLE_EXPORT int isEmptyMatrix(void* ctx, int* address) {
-    enter("isEmptyMatrix", ctx);
+    const ApiCall apiCall("isEmptyMatrix", ctx);
     const Variable* v = find(address);
     if (v == nullptr) {
         misuse("isEmptyMatrix: invalid variable address");

@@ -8,6 +8,10 @@
 #include "scilab_double.h"
 
 extern "C" SCILAB_DOUBLE_EXPORT int Scierror(int number, const char* fmt, ...) {
+    struct Inside {
+        Inside() { scilabDoubleEnterApi(); }
+        ~Inside() { scilabDoubleLeaveApi(); }
+    } inside;
     // Scilab's own buffer size first; grown when a text needs more.
     std::vector<char> buffer(4096);
     for (;;) {

@@ -17,6 +17,8 @@ class HostGone(ScilabTest):
     def tearDown(self):
         if self.host:
             remove_objects(self.host.name)  # a killed host leaves them all
+            self.host.stop()  # every test here kills it: its exit code says nothing
+            self.host = None
         super().tearDown()
 
     def wait_for_requests(self, count):

@@ -19,6 +19,11 @@ HOST = os.path.join(BUILD, "vantorel-host")
 LOADER = os.path.join(BUILD, "loader.sce")
 SHORT_WAIT_LIB = os.path.join(BUILD, "libvantorel_shortwait.so")
 SCILAB = os.environ.get("SCILAB_CLI", "scilab-cli")
+# A build under AddressSanitizer: the libraries Scilab must preload (the
+# runtime first) and Scilab's own ASAN_OPTIONS. Scilab alone gets them; the
+# host, built with the runtime, keeps the suite's.
+SCILAB_PRELOAD = os.environ.get("VANTOREL_SCILAB_PRELOAD")
+SCILAB_ASAN_OPTIONS = os.environ.get("VANTOREL_SCILAB_ASAN_OPTIONS")
 
 def sci_string(text):
     """A Scilab string literal for text."""
@@ -70,6 +75,7 @@ class Host:
         return read_fields(self.record)
 
     def stop(self):
+        """Stops the host; its exit code (0 when it ended cleanly)."""
         if self.process.poll() is None:
             self.process.send_signal(signal.SIGTERM)
             try:
@@ -78,6 +84,7 @@ class Host:
                 self.process.kill()
                 self.process.wait()
         self.process.stdout.close()
+        return self.process.returncode
 
 
 def load_statement(library=None):
@@ -87,6 +94,16 @@ def load_statement(library=None):
         return f"exec({sci_string(LOADER)}, -1);\n"
     names = ", ".join(sci_string(n) for n in FUNCTION_NAMES)
     return (f"ilib_verbose(0);\naddinter({sci_string(library)}, \"VantorelFunctions\", [{names}]);\n")
+
+
+def scilab_environment():
+    """The environment scilab-cli runs in."""
+    env = dict(os.environ)
+    if SCILAB_PRELOAD:
+        env["LD_PRELOAD"] = SCILAB_PRELOAD
+    if SCILAB_ASAN_OPTIONS:
+        env["ASAN_OPTIONS"] = SCILAB_ASAN_OPTIONS
+    return env
 
 
 def _scilab_command(directory, body, library):
@@ -111,7 +128,7 @@ class RunningScilab:
 
     def __init__(self, directory, body, library=None):
         self.process = subprocess.Popen(
-            _scilab_command(directory, body, library), cwd=directory,
+            _scilab_command(directory, body, library), cwd=directory, env=scilab_environment(),
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 
     def finish(self, timeout=120):
@@ -133,6 +150,13 @@ def run_scilab(directory, body, library=None, timeout=120):
 
 class ScilabTest(HostDirectoryTest):
     host_class = Host
+
+    def tearDown(self):
+        # A host that ends badly (a sanitizer's finding, a failed record) fails the test.
+        code = self.host.stop() if self.host else 0
+        self.host = None
+        super().tearDown()
+        self.assertEqual(code, 0, "the host did not exit cleanly")
 
     def scilab(self, body, **options):
         return self.reached_the_end(run_scilab(self.dir, body, **options))

@@ -1,7 +1,8 @@
 // A scripted platform for the host link: it records every call and answers
 // from scripts given by the test. Its shared block is a plain byte vector,
 // and a test may stand in for the host by answering each request as it is
-// signalled.
+// signalled. What it allocates is the operating system's and the host's, so
+// the failing allocator does not count it.
 #pragma once
 
 #include <cstddef>
@@ -10,9 +11,11 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "failing_allocator.h"
 #include "protocol/block.h"
 #include "hostlink/platform/platform.h"
 
@@ -56,30 +59,44 @@ public:
     static constexpr std::intptr_t kMapping = 11, kRequestEvent = 12, kReplyEvent = 13;
 
     platform::Handle openMapping(const std::string& name) override {
+        const NotCounted notCounted;
         log.push_back("openMapping(" + name + ")");
         return mappingOpens ? platform::Handle{kMapping} : platform::Handle{};
     }
     platform::View mapView(platform::Handle mapping) override {
+        const NotCounted notCounted;
         log.push_back("mapView(" + handleName(mapping) + ")");
         if (!viewMaps) return {};
         return {block.data(), block.size()};
     }
-    void unmapView(platform::View) override { log.push_back("unmapView"); }
-    void closeMapping(platform::Handle mapping) override { log.push_back("closeMapping(" + handleName(mapping) + ")"); }
+    void unmapView(platform::View) override {
+        const NotCounted notCounted;
+        log.push_back("unmapView");
+    }
+    void closeMapping(platform::Handle mapping) override {
+        const NotCounted notCounted;
+        log.push_back("closeMapping(" + handleName(mapping) + ")");
+    }
     bool viewStillBacked(platform::Handle, platform::View) override {
+        const NotCounted notCounted;
         log.push_back("checkView");
         return next(viewChecks, true);
     }
 
     platform::Handle openEvent(const std::string& name) override {
+        const NotCounted notCounted;
         log.push_back("openEvent(" + name + ")");
         const bool reply = name.size() >= 4 && name.compare(name.size() - 4, 4, "_out") == 0;
         if (reply) return replyEventOpens ? platform::Handle{kReplyEvent} : platform::Handle{};
         return requestEventOpens ? platform::Handle{kRequestEvent} : platform::Handle{};
     }
-    void closeEvent(platform::Handle event) override { log.push_back("closeEvent(" + handleName(event) + ")"); }
+    void closeEvent(platform::Handle event) override {
+        const NotCounted notCounted;
+        log.push_back("closeEvent(" + handleName(event) + ")");
+    }
 
     bool setEvent(platform::Handle event) override {
+        const NotCounted notCounted;
         log.push_back("setEvent(" + handleName(event) + ")");
         if (!setEventWorks) return false;
         requests.push_back(block);
@@ -91,6 +108,7 @@ public:
     }
 
     platform::WaitResult wait(platform::Handle event, std::uint32_t timeoutMs) override {
+        const NotCounted notCounted;
         log.push_back("wait(" + handleName(event) + "," + std::to_string(timeoutMs) + ")");
         auto& script = timeoutMs == 0 ? polls : waits;
         platform::WaitResult result = pendingReplies > 0 ? platform::WaitResult::Signalled
@@ -104,6 +122,7 @@ public:
     }
 
     platform::TimeoutAnswer askRetryOrCancel(const char* text, const char* caption) override {
+        const NotCounted notCounted;
         log.push_back("ask");
         questions.push_back({text, caption});
         if (answers.empty()) return platform::TimeoutAnswer::Cancel;
@@ -113,11 +132,13 @@ public:
     }
 
     platform::HostState hostState(const HostProcess& process) override {
+        const NotCounted notCounted;
         log.push_back("hostState(" + std::to_string(process.pid) + "," + std::to_string(process.startTime) + ")");
         return next(hostStates, platform::HostState::Running);
     }
 
     void deleteReportFile() override {
+        const NotCounted notCounted;
         log.push_back("deleteReportFile");
         std::remove(platform::kReportFileName);
     }
@@ -167,6 +188,22 @@ inline std::vector<std::byte> textBytes(const std::string& text) {
     bytes.reserve(text.size() + 1);
     for (const char c : text) bytes.push_back(static_cast<std::byte>(c));
     bytes.push_back(std::byte{0});
+    return bytes;
+}
+
+inline std::vector<std::byte> float64Bytes(std::initializer_list<double> values) {
+    std::vector<std::byte> bytes(values.size() * kFloat64Size);
+    std::byte* at = bytes.data();
+    for (double v : values) {
+        storeFloat64(at, v);
+        at += kFloat64Size;
+    }
+    return bytes;
+}
+
+inline std::vector<std::byte> joined(std::initializer_list<std::vector<std::byte>> parts) {
+    std::vector<std::byte> bytes;
+    for (const auto& part : parts) bytes.insert(bytes.end(), part.begin(), part.end());
     return bytes;
 }
 

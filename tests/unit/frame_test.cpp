@@ -250,7 +250,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Each API call of a successful run fails in turn: printError shows it, it is
 // the only message, only the outputs assigned before it stay assigned, and
 // the request is sent exactly when the failure comes after the run sent it.
-TEST_P(ApiSweep, EachFailureIsPrintedAndStopsTheHandler) {
+// The same call once more, on the module state the failure left, is the
+// successful run again: no message, the same results, the same request.
+TEST_P(ApiSweep, EachFailureIsPrintedAndStopsTheHandlerAndTheNextCallWorks) {
     const SweepCase& c = GetParam();
     int sentAtCall = -1;  // API calls made before the request was sent
     auto runOnce = [&](FakePlatform& host) {
@@ -267,6 +269,7 @@ TEST_P(ApiSweep, EachFailureIsPrintedAndStopsTheHandler) {
     FakePlatform first;
     runOnce(first);
     ASSERT_TRUE(messages().empty()) << ::testing::PrintToString(messages());
+    const SweepResult expected = sweepResult(first);
     const std::vector<sd::FailableCall> sweep = sd::failableCalls();
     const std::vector<std::string> made = sd::calls();
     const int sendPoint = sentAtCall < 0 ? static_cast<int>(made.size()) : sentAtCall;
@@ -282,6 +285,16 @@ TEST_P(ApiSweep, EachFailureIsPrintedAndStopsTheHandler) {
             << call << " #" << n;
         EXPECT_EQ(scilabDoubleAssignedCount(), assignedBefore(index)) << call << " #" << n;
         EXPECT_EQ(host.count("setEvent"), index >= sendPoint ? 1 : 0) << call << " #" << n;
+
+        nextCall();
+        host.requests.clear();
+        std::fill(host.block.begin(), host.block.end(), std::byte{0xAA});
+        c.push();
+        run(c.function);
+        EXPECT_TRUE(messages().empty()) << "after " << call << " #" << n << ": " << ::testing::PrintToString(messages());
+        const SweepResult again = sweepResult(host);
+        EXPECT_EQ(again.outputs, expected.outputs) << "after " << call << " #" << n;
+        EXPECT_EQ(again.request, expected.request) << "after " << call << " #" << n;
     }
     EXPECT_FALSE(sweep.empty());
 }

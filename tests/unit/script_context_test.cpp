@@ -171,19 +171,10 @@ TEST_F(GatewayTest, OutOfMemoryLeavesTheOldContextOrTheFailureState) {
         sd::pushDouble(3);
         sd::pushStrings(1, 3, newNames);
         failAllocation(nth);
-        bool beforeTheHandler = false;  // the double's own work around the call
-        try {
-            run(L"vantorelInit");
-        } catch (const std::bad_alloc&) {
-            beforeTheHandler = true;
-        }
+        run(L"vantorelInit");
         const bool failed = allocationFailed();
         failAllocation(0);
         const gateway::ModuleState& s = gateway::state();
-        if (beforeTheHandler) {
-            EXPECT_EQ(s.compoundCount, 5);
-            continue;
-        }
         if (!failed) {
             EXPECT_EQ(s.compoundCount, 3);
             EXPECT_EQ(s.phaseNames, newNames);
