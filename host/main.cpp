@@ -65,6 +65,7 @@ int serve(const ServeOptions& options) {
                                   .blockSize = options.blockSize,
                                   .compoundCount = options.compoundCount},
                        .replies = std::move(replies.replies),
+                       .repeatReplies = replies.repeats,
                        .onRequest = [&](std::span<const std::byte> request, const DecodedRequest& decoded) {
                            if (!record.append(request, decoded) && !recordFailed.exchange(true))
                                fail(kFailure, "writing the record file " + options.record.string() + " failed");

@@ -6,9 +6,10 @@ namespace vantorel::host {
 
 class ScriptedHost::ScriptResponder final : public Responder {
 public:
-    explicit ScriptResponder(std::vector<ScriptedReply> replies) : replies_(std::move(replies)) {}
+    ScriptResponder(std::vector<ScriptedReply> replies, bool repeat) : replies_(std::move(replies)), repeat_(repeat) {}
 
     ReplyPlan respond(std::span<const std::byte>, const DecodedRequest&, std::span<std::byte> block) override {
+        if (repeat_ && next_ == replies_.size()) next_ = 0;
         const ScriptedReply& reply = next_ < replies_.size() ? replies_[next_++] : exhausted_;
         if (reply.never) return {.answer = false};
         if (!writeReply(reply, block))
@@ -19,6 +20,7 @@ public:
 
 private:
     std::vector<ScriptedReply> replies_;
+    bool repeat_;
     std::size_t next_ = 0;
     const ScriptedReply exhausted_ = noReplyLeft();
 };
@@ -35,7 +37,7 @@ bool ScriptedHost::start(std::string& error) {
     server_ = BlockServer::create(config_.server, error);
     if (!server_) return false;
     name_ = server_->name();
-    responder_ = std::make_unique<ScriptResponder>(config_.replies);
+    responder_ = std::make_unique<ScriptResponder>(config_.replies, config_.repeatReplies);
     serving_ = true;
     thread_ = std::thread([this] {
         std::string failure;

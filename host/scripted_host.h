@@ -22,6 +22,8 @@ namespace vantorel::host {
 struct ScriptedHostConfig {
     BlockServerConfig server;
     std::vector<ScriptedReply> replies{};
+    // Serve the replies again from the first each time they are used up.
+    bool repeatReplies = false;
     // Called on the serving thread with each request, before its reply is written.
     RequestObserver onRequest{};
 };

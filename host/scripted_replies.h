@@ -7,6 +7,9 @@
 //
 // f64s takes the numbers up to the next field's keyword, none for an empty
 // per-compound array. Blank lines and lines whose first non-blank character is # are skipped.
+//
+// A last line `repeat` serves the replies above it again, from the first,
+// each time they are used up, without end.
 #pragma once
 
 #include <cstddef>
@@ -30,7 +33,8 @@ struct ScriptedReply {
 
 struct ReplyScript {
     std::vector<ScriptedReply> replies;
-    std::string error;  // "line N: ..." of the first malformed line; empty when parsed
+    bool repeats = false;  // the script ends with `repeat`
+    std::string error;     // "line N: ..." of the first malformed line; empty when parsed
 };
 
 ReplyScript parseReplyScript(std::string_view script);
