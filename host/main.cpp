@@ -66,6 +66,7 @@ int serve(const ServeOptions& options) {
                                   .compoundCount = options.compoundCount},
                        .replies = std::move(replies.replies),
                        .repeatReplies = replies.repeats,
+                       .keepRequests = false,  // the record file has them
                        .onRequest = [&](std::span<const std::byte> request, const DecodedRequest& decoded) {
                            if (!record.append(request, decoded) && !recordFailed.exchange(true))
                                fail(kFailure, "writing the record file " + options.record.string() + " failed");

@@ -47,7 +47,8 @@ bool ScriptedHost::start(std::string& error) {
                 if (config_.onRequest) config_.onRequest(request, decoded);
                 {
                     std::lock_guard lock(mutex_);
-                    requests_.emplace_back(request.begin(), request.end());
+                    if (config_.keepRequests) requests_.emplace_back(request.begin(), request.end());
+                    ++requestCount_;
                 }
                 requestCame_.notify_all();
             },
@@ -73,7 +74,7 @@ std::vector<std::vector<std::byte>> ScriptedHost::requests() const {
 
 bool ScriptedHost::waitForRequests(std::size_t count, std::chrono::milliseconds bound) const {
     std::unique_lock lock(mutex_);
-    return requestCame_.wait_for(lock, bound, [&] { return requests_.size() >= count; });
+    return requestCame_.wait_for(lock, bound, [&] { return requestCount_ >= count; });
 }
 
 bool ScriptedHost::serving() const {

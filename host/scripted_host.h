@@ -24,6 +24,9 @@ struct ScriptedHostConfig {
     std::vector<ScriptedReply> replies{};
     // Serve the replies again from the first each time they are used up.
     bool repeatReplies = false;
+    // requests() gives every request received; without, it gives none (a
+    // host that serves for ever, its requests recorded by onRequest).
+    bool keepRequests = true;
     // Called on the serving thread with each request, before its reply is written.
     RequestObserver onRequest{};
 };
@@ -41,6 +44,7 @@ public:
     const std::string& name() const { return name_; }
     const std::filesystem::path& directory() const { return config_.server.directory; }
 
+    // Every request received, unless the host keeps none.
     std::vector<std::vector<std::byte>> requests() const;
     // Waits up to bound until at least count requests have come.
     bool waitForRequests(std::size_t count, std::chrono::milliseconds bound) const;
@@ -61,6 +65,7 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable requestCame_;
     std::vector<std::vector<std::byte>> requests_;
+    std::size_t requestCount_ = 0;
     bool serving_ = false;
     std::string serveError_;
 };
