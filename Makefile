@@ -8,7 +8,7 @@ ASAN_TARGETS := vantorel vantorel_shortwait vantorel-host vantorel_unit_tests ho
 # How long `make fuzz` runs each fuzz target, in seconds.
 FUZZ_SECONDS ?= 600
 
-.PHONY: all deps deps-linux build build-windows build-asan build-fuzz demo test bench fuzz package clean
+.PHONY: all deps deps-linux build build-windows build-asan build-fuzz demo test bench fuzz soak package clean
 
 all: build
 
@@ -51,6 +51,10 @@ bench: build
 # Runs every fuzz target for FUZZ_SECONDS; the corpora and findings stay in build/fuzz.
 fuzz: build-fuzz
 	tests/fuzz/run_fuzzers.py --build build/fuzz --seconds $(FUZZ_SECONDS)
+
+# The soak of make test (200000 calls) with a million calls, and its figures.
+soak: build
+	VANTOREL_SOAK_CALLS=1000000 ctest --test-dir build/linux -R '^faults\.soak$$' --output-on-failure -V
 
 package: build-windows
 	packaging/make-package.sh

@@ -78,8 +78,8 @@ int serve(const ServeOptions& options) {
                                   .blockSize = options.blockSize,
                                   .compoundCount = options.compoundCount},
                        .replies = std::move(replies.replies),
-                       // The record file is the command line's record; nobody asks for requests().
-                       .keepRequests = false,
+                       .repeatReplies = replies.repeats,
+                       .keepRequests = false,  // the record file has them
                        .onRequest = [&](std::span<const std::byte> request, const DecodedRequest& decoded) {
                            if (record && !record->append(request, decoded) && !recordFailed.exchange(true))
                                fail(kFailure, "writing the record file " + options.record->string() + " failed");

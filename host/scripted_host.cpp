@@ -6,7 +6,7 @@ namespace vantorel::host {
 
 class ScriptedHost::ScriptResponder final : public Responder {
 public:
-    explicit ScriptResponder(std::vector<ScriptedReply> replies) : replies_(std::move(replies)) {}
+    ScriptResponder(std::vector<ScriptedReply> replies, bool cycle) : replies_(std::move(replies), cycle) {}
 
     ReplyPlan respond(std::span<const std::byte>, const DecodedRequest&, std::span<std::byte> block) override {
         const ScriptedReply& reply = replies_.next();
@@ -33,7 +33,7 @@ bool ScriptedHost::start(std::string& error) {
     server_ = BlockServer::create(config_.server, error);
     if (!server_) return false;
     name_ = server_->name();
-    responder_ = std::make_unique<ScriptResponder>(config_.replies);
+    responder_ = std::make_unique<ScriptResponder>(config_.replies, config_.repeatReplies);
     serving_ = true;
     thread_ = std::thread([this] {
         std::string failure;
@@ -41,10 +41,10 @@ bool ScriptedHost::start(std::string& error) {
             *responder_,
             [this](std::span<const std::byte> request, const DecodedRequest& decoded) {
                 if (config_.onRequest) config_.onRequest(request, decoded);
-                if (!config_.keepRequests) return;
                 {
                     std::lock_guard lock(mutex_);
-                    requests_.emplace_back(request.begin(), request.end());
+                    if (config_.keepRequests) requests_.emplace_back(request.begin(), request.end());
+                    ++requestCount_;
                 }
                 requestCame_.notify_all();
             },
@@ -70,7 +70,7 @@ std::vector<std::vector<std::byte>> ScriptedHost::requests() const {
 
 bool ScriptedHost::waitForRequests(std::size_t count, std::chrono::milliseconds bound) const {
     std::unique_lock lock(mutex_);
-    return requestCame_.wait_for(lock, bound, [&] { return requests_.size() >= count; });
+    return requestCame_.wait_for(lock, bound, [&] { return requestCount_ >= count; });
 }
 
 bool ScriptedHost::serving() const {

@@ -22,6 +22,8 @@ namespace vantorel::host {
 struct ScriptedHostConfig {
     BlockServerConfig server;
     std::vector<ScriptedReply> replies{};
+    // Serve the replies again from the first each time they are used up.
+    bool repeatReplies = false;
     // Whether every request is kept for requests(). The command line keeps
     // none: it serves for as long as it is left running, growing by each.
     bool keepRequests = true;
@@ -63,6 +65,7 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable requestCame_;
     std::vector<std::vector<std::byte>> requests_;
+    std::size_t requestCount_ = 0;
     bool serving_ = false;
     std::string serveError_;
 };

@@ -224,6 +224,23 @@ bool parseLine(LineParser& p, ScriptedReply& reply) {
     return p.fail("unknown reply \"" + std::string(body) + "\" (expected ok, fail, reply or never)");
 }
 
+// A line that is neither blank nor a comment: a reply, or the closing repeat.
+bool parseScriptLine(LineParser& p, int lineNumber, ReplyScript& script) {
+    if (script.repeats) return p.fail("only blank and comment lines may follow repeat");
+    // `repeat` alone closes the script; `repeat COUNT` begins a reply line.
+    LineParser look = p;
+    if (look.word() == "repeat" && look.atEnd()) {
+        if (script.replies.empty()) return p.fail("repeat needs a reply above it");
+        script.repeats = true;
+        return true;
+    }
+    ScriptedReply reply;
+    reply.line = lineNumber;
+    if (!parseLine(p, reply)) return false;
+    script.replies.push_back(std::move(reply));
+    return true;
+}
+
 }  // namespace
 
 ReplyScript parseReplyScript(std::string_view script) {
@@ -238,14 +255,12 @@ ReplyScript parseReplyScript(std::string_view script) {
 
         LineParser p(line);
         if (p.atEnd() || p.peekWord().front() == '#') continue;
-        ScriptedReply reply;
-        reply.line = lineNumber;
-        if (!parseLine(p, reply)) {
+        if (!parseScriptLine(p, lineNumber, result)) {
             result.replies.clear();
+            result.repeats = false;
             result.error = "line " + std::to_string(lineNumber) + ": " + p.error();
             return result;
         }
-        result.replies.push_back(std::move(reply));
     }
     return result;
 }
@@ -260,6 +275,7 @@ ScriptedReply noReplyLeft() {
 }
 
 const ScriptedReply& ReplyCursor::next() {
+    if (line_ >= replies_.size() && cycle_) line_ = 0;
     if (line_ >= replies_.size()) return exhausted_;
     const ScriptedReply& reply = replies_[line_];
     if (++answered_ >= reply.repeat) {

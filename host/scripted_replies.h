@@ -10,6 +10,9 @@
 //
 // f64s takes the numbers up to the next field's keyword, none for an empty
 // per-compound array. Blank lines and lines whose first non-blank character is # are skipped.
+//
+// A last line `repeat` alone serves the replies above it again, from the
+// first, each time they are used up, without end.
 #pragma once
 
 #include <cstddef>
@@ -34,7 +37,8 @@ struct ScriptedReply {
 
 struct ReplyScript {
     std::vector<ScriptedReply> replies;
-    std::string error;  // "line N: ..." of the first malformed line; empty when parsed
+    bool repeats = false;  // the script ends with `repeat`
+    std::string error;     // "line N: ..." of the first malformed line; empty when parsed
 };
 
 ReplyScript parseReplyScript(std::string_view script);
@@ -43,14 +47,16 @@ ReplyScript parseReplyScript(std::string_view script);
 ScriptedReply noReplyLeft();
 
 // The replies in the order they answer requests: each one repeat times, then
-// noReplyLeft() for ever.
+// noReplyLeft() for ever, or, when they cycle, the first again.
 class ReplyCursor {
 public:
-    explicit ReplyCursor(std::vector<ScriptedReply> replies) : replies_(std::move(replies)) {}
+    explicit ReplyCursor(std::vector<ScriptedReply> replies, bool cycle = false)
+        : replies_(std::move(replies)), cycle_(cycle) {}
     const ScriptedReply& next();
 
 private:
     std::vector<ScriptedReply> replies_;
+    bool cycle_;
     std::size_t line_ = 0;
     std::uint32_t answered_ = 0;  // requests the current line has answered
     ScriptedReply exhausted_ = noReplyLeft();

@@ -4,7 +4,8 @@
 //   it, and the fields it decoded, written again with the gateway's request
 //   writer, give back exactly the bytes they were decoded from;
 // - the reply-script parser takes it as a script: a script either parses or
-//   names its first bad line; each reply written into a block of any size
+//   names its first bad line, and repeats only when it has replies; each
+//   reply written into a block of any size
 //   fits or is cut at the block's end, and each reply, printed back as a
 //   script line of hex bytes, parses to the same reply.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -84,9 +85,10 @@ bool sameReply(const host::ScriptedReply& a, const host::ScriptedReply& b) {
 void checkScript(std::string_view script, std::size_t blockSize) {
     const host::ReplyScript parsed = host::parseReplyScript(script);
     if (!parsed.error.empty()) {
-        if (!parsed.replies.empty()) fault("a script with an error kept replies");
+        if (!parsed.replies.empty() || parsed.repeats) fault("a script with an error kept replies");
         return;
     }
+    if (parsed.repeats && parsed.replies.empty()) fault("a script repeats no reply");
     std::vector<std::byte> block(blockSize);
     for (const host::ScriptedReply& reply : parsed.replies) {
         if (reply.never != reply.bytes.empty()) fault("a reply without a status, or one that never comes with bytes");

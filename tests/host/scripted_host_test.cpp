@@ -18,10 +18,10 @@ using testing::ScratchDir;
 
 constexpr auto kGenerous = std::chrono::seconds(testing::kGenerousWaitSeconds);
 
-std::vector<ScriptedReply> replies(std::string_view script) {
+ReplyScript parsed(std::string_view script) {
     ReplyScript parsed = parseReplyScript(script);
     EXPECT_EQ(parsed.error, "");
-    return std::move(parsed.replies);
+    return parsed;
 }
 
 std::vector<std::byte> bytesOf(std::span<const std::byte> block, std::size_t count) {
@@ -30,10 +30,14 @@ std::vector<std::byte> bytesOf(std::span<const std::byte> block, std::size_t cou
 
 class ScriptedHostTest : public ::testing::Test {
 protected:
-    void serve(std::string_view script, std::size_t blockSize = 256, std::size_t compounds = 0) {
+    void serve(std::string_view script, std::size_t blockSize = 256, std::size_t compounds = 0,
+               bool keepRequests = true) {
+        ReplyScript replies = parsed(script);
         host_ = std::make_unique<ScriptedHost>(ScriptedHostConfig{
             .server = {.directory = dir_.path(), .blockSize = blockSize, .compoundCount = compounds},
-            .replies = replies(script)});
+            .replies = std::move(replies.replies),
+            .repeatReplies = replies.repeats,
+            .keepRequests = keepRequests});
         std::string error;
         ASSERT_TRUE(host_->start(error)) << error;
         gateway_ = std::make_unique<GatewaySide>(host_->name());
@@ -105,6 +109,23 @@ TEST_F(ScriptedHostTest, AnswersInOrderAndRecordsEachRequest) {
     EXPECT_EQ(requests[1], productRequest);
     EXPECT_EQ(requests[2], nameRequest);
     EXPECT_EQ(requests[3].size(), 4u);
+}
+
+// A host that serves for ever: its script again and again, and, told so, no
+// request kept in memory.
+TEST_F(ScriptedHostTest, RepeatServesTheScriptAgainAndAgain) {
+    serve("ok i32 1\nok i32 2\nrepeat", 256, 0, false);
+    const std::span<std::byte> block = gateway_->block();
+    std::vector<std::int32_t> answers;
+    for (int i = 0; i < 5; ++i) {
+        RequestWriter(block.data(), block.size(), RequestCode::GetNumberOfFeeds);
+        ASSERT_TRUE(gateway_->call());
+        EXPECT_EQ(loadInt32(block.data()), 0);
+        answers.push_back(loadInt32(block.data() + 4));
+    }
+    EXPECT_EQ(answers, (std::vector<std::int32_t>{1, 2, 1, 2, 1}));
+    EXPECT_TRUE(host_->waitForRequests(5, kGenerous));
+    EXPECT_TRUE(host_->requests().empty());
 }
 
 TEST_F(ScriptedHostTest, TwiceSignalsTheReplyTwice) {

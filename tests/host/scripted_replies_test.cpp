@@ -112,6 +112,15 @@ TEST(ReplyScript, SkipsBlankAndCommentLinesAndKeepsLineNumbers) {
     EXPECT_EQ(script.replies[2].line, 7);
 }
 
+TEST(ReplyScript, RepeatClosesTheScript) {
+    const ReplyScript script = parseReplyScript("ok i32 1\nnever\n  repeat \r\n\n# the end\n");
+    ASSERT_EQ(script.error, "");
+    EXPECT_TRUE(script.repeats);
+    ASSERT_EQ(script.replies.size(), 2u);
+    EXPECT_TRUE(script.replies[1].never);
+    EXPECT_FALSE(parseReplyScript("ok i32 1").repeats);
+}
+
 struct MalformedCase {
     const char* script;
     const char* error;  // the message must start with this
@@ -154,6 +163,11 @@ const std::vector<MalformedCase> kMalformed = {
     {"repeat 3", "line 1: a reply is missing"},
     {"delay 5 repeat 2 ok", "line 1: unknown reply \"repeat\""},
     {"ok\nok\nok\nfail 1 \"unterminated", "line 4: text has no closing quote"},
+    {"# nothing yet\nrepeat", "line 2: repeat needs a reply above it"},
+    {"ok\nrepeat 3", "line 2: a reply is missing"},  // repeat COUNT begins a reply line
+    {"ok\nrepeat\nok i32 2", "line 3: only blank and comment lines may follow repeat"},
+    {"ok\nrepeat\nrepeat", "line 3: only blank and comment lines may follow repeat"},
+    {"delay 5 repeat", "line 1: unknown reply \"repeat\""},
 };
 
 void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.script; }

@@ -50,11 +50,12 @@ def show(expression):
 class Host:
     """The scripted host as a program, serving one directory."""
 
-    def __init__(self, directory, replies, size=65536, compounds=0, keep_reports=None):
+    def __init__(self, directory, replies, size=65536, compounds=0, keep_reports=None, record=None):
         """keep_reports: a directory where the host copies the report file it
-        finds while it serves each setReport (report-N.txt, or report-N.missing)."""
+        finds while it serves each setReport (report-N.txt, or report-N.missing);
+        record: where the host records the requests (requests.hex in directory)."""
         self.directory = directory
-        self.record = os.path.join(directory, "requests.hex")
+        self.record = record or os.path.join(directory, "requests.hex")
         replies_file = write_replies(directory, replies)
         extra = ["--keep-reports", keep_reports] if keep_reports else []
         self.process = subprocess.Popen(
