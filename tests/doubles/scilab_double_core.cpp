@@ -117,24 +117,31 @@ SciErr apiError(int number, const std::string& text) {
     return error;
 }
 
-// Calls into Scilab under way (API functions, Scierror, addCStackFunction).
+// Calls into Scilab under way (API functions, Scierror, addCStackFunction,
+// the work around a handler): what they allocate is Scilab's.
 int apiDepth = 0;
+
+struct InsideScilab {
+    InsideScilab() { ++apiDepth; }
+    ~InsideScilab() { --apiDepth; }
+    InsideScilab(const InsideScilab&) = delete;
+    InsideScilab& operator=(const InsideScilab&) = delete;
+};
 
 // One call into the API, for as long as it lasts: it is logged, its
 // context checked, and the action set for it (scilabDoubleOnCall) run.
 class ApiCall {
 public:
     ApiCall(const char* function, void* ctx) {
-        ++apiDepth;
         State& s = st();
         s.calls.emplace_back(function);
         ++s.callCounts[function];
         if (ctx != &s.context) misuse(textf("%s: called with a context that is not Scilab's", function));
         if (s.onCallAction != nullptr && s.onCallFunction == function) s.onCallAction(s.onCallData);
     }
-    ~ApiCall() { --apiDepth; }
-    ApiCall(const ApiCall&) = delete;
-    ApiCall& operator=(const ApiCall&) = delete;
+
+private:
+    InsideScilab inside_;  // made before the body runs
 };
 
 // Whether this call is one that was scheduled to fail.
@@ -438,11 +445,12 @@ SCILAB_DOUBLE_API int scilabDoubleCallFunction(const wchar_t* name) {
         if (r.name == name) handler = r.handler;
     if (handler == nullptr) return -1;
     std::vector<char> fname;
-    scilabDoubleEnterApi();  // Scilab's own work around the call
-    for (const wchar_t* c = name; *c != 0; ++c) fname.push_back(static_cast<char>(*c));
-    fname.push_back('\0');
-    s.functionName = fname.data();
-    scilabDoubleLeaveApi();
+    {
+        const InsideScilab inside;  // Scilab's own work around the call
+        for (const wchar_t* c = name; *c != 0; ++c) fname.push_back(static_cast<char>(*c));
+        fname.push_back('\0');
+        s.functionName = fname.data();
+    }
     return reinterpret_cast<OLDGW_FUNC>(handler)(fname.data(), &s.context);
 }
 

@@ -49,7 +49,8 @@ std::vector<std::byte> equilibriumReply() {
     return joined({int32Bytes(3), int32Bytes(3), int32Bytes(1), int32Bytes(2), doubles(3 * (1 + kCompounds) + 2)});
 }
 
-void pushSpecifications() {
+// Two named state values, as setProduct and the equilibrium functions take them.
+void pushStateConditions() {
     sd::pushString(longText("temperature"));
     sd::pushDouble(300.5);
     sd::pushString(longText("pressure"));
@@ -135,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                       sd::pushDouble(1);
                       sd::pushDouble(0.5);
                       pushFractions();
-                      pushSpecifications();
+                      pushStateConditions();
                   },
                   {}},
         SweepCase{"setReport", L"setReport",
@@ -204,14 +205,14 @@ INSTANTIATE_TEST_SUITE_P(
                   [] {
                       scilabDoubleSetOutputCount(5);
                       pushFractions();
-                      pushSpecifications();
+                      pushStateConditions();
                   },
                   equilibriumReply()},
         SweepCase{"getEquilibriumProperty", L"getEquilibriumProperty",
                   [] {
                       sd::pushString(longText("enthalpy"));
                       pushFractions();
-                      pushSpecifications();
+                      pushStateConditions();
                   },
                   doubles(1)}),
     sweepCaseName);
