@@ -42,7 +42,10 @@ build-fuzz: deps
 demo: build
 	build/linux/vantorel-host run examples/flash_drum/unit.json examples/flash_drum/flash_drum.sce
 
-test: build build-windows build-asan build-fuzz
+# Everything is installed before the Linux tree is configured: its Wine tests
+# look for Wine when it is configured.
+test: deps
+	$(MAKE) build build-windows build-asan build-fuzz
 	ctest --test-dir build/linux --output-on-failure -j$(JOBS)
 
 bench: build

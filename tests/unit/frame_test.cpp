@@ -297,6 +297,7 @@ TEST_P(ApiSweep, EachFailureIsPrintedAndStopsTheHandlerAndTheNextCallWorks) {
         EXPECT_EQ(again.request, expected.request) << "after " << call << " #" << n;
     }
     EXPECT_FALSE(sweep.empty());
+    RecordProperty("faults_injected", static_cast<int>(sweep.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(

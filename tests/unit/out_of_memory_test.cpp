@@ -114,6 +114,7 @@ TEST_P(AllocationSweep, EachFailureIsNotEnoughMemoryAndTheNextCallWorks) {
         EXPECT_EQ(again.request, expected.request) << "after allocation " << nth;
     }
     EXPECT_EQ(nth, allocations + 1);
+    RecordProperty("faults_injected", static_cast<int>(nth - 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(
