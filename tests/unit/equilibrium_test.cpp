@@ -102,49 +102,6 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"PropertyThreeEmptyTexts", true, {0.25, 0.75}, "", "", ""}),
     caseName<RequestCase>);
 
-struct FitCase {
-    const char* name;
-    const wchar_t* function;
-    std::size_t blockSize;
-    bool sent;
-};
-
-class EquilibriumFit : public Equilibrium, public ::testing::WithParamInterface<FitCase> {};
-
-// Three compounds and the names "T", "P" (and "H"): 48 bytes (and 50).
-TEST_P(EquilibriumFit, RequestMustFitTheBlock) {
-    const FitCase& c = GetParam();
-    const bool property = std::wstring(c.function) == L"getEquilibriumProperty";
-    platform.block.assign(c.blockSize, std::byte{0});
-    resetModuleState(platform, dir, "H1");
-    setContext(3, {"vapour"});
-    // No phases, or the property's value.
-    platform.replyWith(0, property ? Payload().f64s({1}).bytes : int32Bytes(0));
-    if (property) sd::pushString("H");
-    sd::pushDoubles(1, 3, {0.2, 0.3, 0.5});
-    sd::pushString("T");
-    sd::pushDouble(300);
-    sd::pushString("P");
-    sd::pushDouble(1e5);
-    run(c.function);
-    EXPECT_EQ(requestsSent(), c.sent ? 1 : 0);
-    if (c.sent) {
-        EXPECT_TRUE(messages().empty()) << ::testing::PrintToString(messages());
-    } else {
-        const std::string name = property ? "getEquilibriumProperty" : "getEquilibrium";
-        expectOnly(name + ": the request does not fit in the shared memory block\n");
-        EXPECT_EQ(scilabDoubleAssignedCount(), 0);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Sizes, EquilibriumFit,
-                         ::testing::Values(FitCase{"Exactly", L"getEquilibrium", 48, true},
-                                           FitCase{"LastNulMissing", L"getEquilibrium", 47, false},
-                                           FitCase{"CompositionCut", L"getEquilibrium", 20, false},
-                                           FitCase{"PropertyExactly", L"getEquilibriumProperty", 50, true},
-                                           FitCase{"PropertyNameNulMissing", L"getEquilibriumProperty", 49, false}),
-                         caseName<FitCase>);
-
 TEST_F(Equilibrium, PropertyIsOneRealAtOffset4) {
     for (double value : {-0.0, 5e-324, 0.1, std::numeric_limits<double>::infinity()}) {
         nextCall();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ struct ArgumentCase {
     std::map<int, Push> bad;  // position: the argument given instead of the good one
     std::string message;
 };
+
+void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
 
 class HandlerArguments : public GatewayTest, public ::testing::WithParamInterface<ArgumentCase> {};
 

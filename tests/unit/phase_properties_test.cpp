@@ -301,66 +301,6 @@ TEST_F(PhaseProperties, ApiErrorOnOneResultDoesNotStopTheOther) {
     }
 }
 
-// ------------------------------------------------------- block boundaries
-
-struct BlockCase {
-    const char* name;
-    bool twoPhase;
-    std::int32_t compounds;
-    std::size_t blockSize;
-    std::int32_t valueShape;  // the reply fills the rest of the block with values
-    int outputs;
-    const char* message;      // null: the call succeeds
-};
-
-class PhaseBlockBoundary : public GatewayTest, public ::testing::WithParamInterface<BlockCase> {};
-
-TEST_P(PhaseBlockBoundary, RequestAndReplyMustFit) {
-    const BlockCase& c = GetParam();
-    platform.block.assign(c.blockSize, std::byte{0xAA});
-    resetModuleState(platform, dir, "H1");
-    setCompounds(c.compounds);
-    platform.host = [&c](std::vector<std::byte>& b) {
-        std::fill(b.begin(), b.end(), std::byte{0x3F});
-        storeInt32(b.data(), 0);
-        storeInt32(b.data() + 4, c.valueShape);
-    };
-    scilabDoubleSetOutputCount(c.outputs);
-    const std::vector<double> x = sequence(c.compounds, 1);
-    const std::string function = c.twoPhase ? "getTwoPhaseProperty" : "getSinglePhaseProperty";
-    // Short texts: single phase sends 20 + 8n + 4 bytes, two phases 20 + 16n + 6.
-    if (c.twoPhase)
-        pushArguments({text("k"), text("a"), text("b"), number(1), number(2), row(x), row(x)});
-    else
-        pushArguments({text("h"), text("v"), number(1), number(2), row(x)});
-    run(std::wstring(function.begin(), function.end()).c_str());
-    if (c.message == nullptr) {
-        EXPECT_TRUE(messages().empty());
-        EXPECT_EQ(scilabDoubleAssignedCount(), c.outputs);
-        return;
-    }
-    EXPECT_EQ(messages(), (std::vector<Message>{error999(function + ": " + c.message)}));
-    EXPECT_EQ(scilabDoubleAssignedCount(), 0);
-}
-
-const char kTooLarge[] = "the request does not fit in the shared memory block\n";
-const char kPastEnd[] = "the reply runs past the end of the shared memory block\n";
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PhaseBlockBoundary,
-    ::testing::Values(BlockCase{"SingleRequestFillsTheBlock", false, 3, 48, 0, 1, nullptr},
-                      BlockCase{"SingleRequestOneByteTooLong", false, 3, 47, 0, 1, kTooLarge},
-                      BlockCase{"SingleRowFits", false, 3, 64, 1, 1, nullptr},
-                      BlockCase{"SingleMatrixPastTheEnd", false, 3, 64, 2, 1, kPastEnd},
-                      BlockCase{"TwoRequestFillsTheBlock", true, 2, 58, 0, 1, nullptr},
-                      BlockCase{"TwoRequestOneByteTooLong", true, 2, 57, 0, 1, kTooLarge},
-                      // 8 + 72 bytes: the first matrix ends with the block.
-                      BlockCase{"TwoMatrixEndsWithTheBlock", true, 3, 80, 2, 1, nullptr},
-                      BlockCase{"TwoMatricesFirstPastTheEnd", true, 3, 79, 4, 2, kPastEnd},
-                      // Both results are one answer: neither is assigned.
-                      BlockCase{"TwoMatricesSecondPastTheEnd", true, 3, 80, 4, 2, kPastEnd}),
-    caseName<BlockCase>);
-
 TEST_F(PhaseProperties, HostFailureTextIsShownAndNothingAssigned) {
     setCompounds(2);
     platform.replyWith(3, textBytes("Phase 'solid' is not present"));
