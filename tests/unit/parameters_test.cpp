@@ -193,9 +193,7 @@ TEST_P(SetParameterRefusal, IsReportedAndSendsNothing) {
     c.first();
     c.second();
     run(L"setParameter");
-    EXPECT_EQ(messages(), (std::vector<Message>{error999(c.message)}));
-    EXPECT_EQ(requestsSent(), 0);
-    EXPECT_EQ(scilabDoubleAssignedCount(), 0);
+    expectRefused(c.message);
 }
 
 const Push kName = text("dP");

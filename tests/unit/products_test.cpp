@@ -148,9 +148,7 @@ TEST_P(ProductArguments, AreRefusedInOrderBeforeAnythingIsSent) {
     gateway::state().compoundCount = c.compoundCount;
     c.push();
     run(L"setProduct");
-    EXPECT_EQ(messages(), (std::vector<Message>{error999(c.message)}));
-    EXPECT_EQ(requestsSent(), 0);
-    EXPECT_EQ(scilabDoubleAssignedCount(), 0);
+    expectRefused(c.message);
 }
 
 const char kSize3[] = "setProduct: invalid number of values for argument 3\n";
