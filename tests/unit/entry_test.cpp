@@ -21,12 +21,24 @@ using vantorel::gateway::Registration;
 // entry compares names: written out here once, as literal text, so that a
 // misspelt, missing or moved row of the function table fails.
 const std::vector<std::wstring> kTheNineteen = {
-    L"vantorelInit",          L"getFeedProp",           L"setProduct",
-    L"setReport",             L"getParameter",          L"setParameter",
-    L"logMessage",            L"getCompoundConstant",   L"getTDependentProperty",
-    L"getPDependentProperty", L"getSinglePhaseProperty", L"getTwoPhaseProperty",
-    L"getPropertyUnitOfMeasure", L"getUnitOperationName", L"getNumberOfFeeds",
-    L"getNumberOfProducts",   L"getFeedEquilibrium",    L"getEquilibrium",
+    L"vantorelInit",
+    L"getFeedProp",
+    L"setProduct",
+    L"setReport",
+    L"getParameter",
+    L"setParameter",
+    L"logMessage",
+    L"getCompoundConstant",
+    L"getTDependentProperty",
+    L"getPDependentProperty",
+    L"getSinglePhaseProperty",
+    L"getTwoPhaseProperty",
+    L"getPropertyUnitOfMeasure",
+    L"getUnitOperationName",
+    L"getNumberOfFeeds",
+    L"getNumberOfProducts",
+    L"getFeedEquilibrium",
+    L"getEquilibrium",
     L"getEquilibriumProperty",
 };
 
