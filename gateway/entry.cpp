@@ -30,27 +30,9 @@ int guarded(char* fname, void* ctx) {
 
 }  // namespace
 
-const Registration kFunctionTable[kFunctionCount] = {
-    {&fn::vantorelInit, &guarded<sciVantorelInit>},
-    {&fn::getFeedProp, &guarded<sciGetFeedProp>},
-    {&fn::setProduct, &guarded<sciSetProduct>},
-    {&fn::setReport, &guarded<sciSetReport>},
-    {&fn::getParameter, &guarded<sciGetParameter>},
-    {&fn::setParameter, &guarded<sciSetParameter>},
-    {&fn::logMessage, &guarded<sciLogMessage>},
-    {&fn::getCompoundConstant, &guarded<sciGetCompoundConstant>},
-    {&fn::getTDependentProperty, &guarded<sciGetTDependentProperty>},
-    {&fn::getPDependentProperty, &guarded<sciGetPDependentProperty>},
-    {&fn::getSinglePhaseProperty, &guarded<sciGetSinglePhaseProperty>},
-    {&fn::getTwoPhaseProperty, &guarded<sciGetTwoPhaseProperty>},
-    {&fn::getPropertyUnitOfMeasure, &guarded<sciGetPropertyUnitOfMeasure>},
-    {&fn::getUnitOperationName, &guarded<sciGetUnitOperationName>},
-    {&fn::getNumberOfFeeds, &guarded<sciGetNumberOfFeeds>},
-    {&fn::getNumberOfProducts, &guarded<sciGetNumberOfProducts>},
-    {&fn::getFeedEquilibrium, &guarded<sciGetFeedEquilibrium>},
-    {&fn::getEquilibrium, &guarded<sciGetEquilibrium>},
-    {&fn::getEquilibriumProperty, &guarded<sciGetEquilibriumProperty>},
-};
+#define VANTOREL_REGISTRATION(name, handler, ...) {&fn::name, &guarded<handler>},
+const Registration kFunctionTable[kFunctionCount] = {VANTOREL_FUNCTIONS(VANTOREL_REGISTRATION)};
+#undef VANTOREL_REGISTRATION
 
 }  // namespace vantorel::gateway
 

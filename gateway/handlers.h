@@ -1,33 +1,16 @@
-// The handlers of the nineteen script functions. Each has Scilab's gateway
-// signature and returns 0 on every path.
+// The handlers of the nineteen script functions, one for each row of the
+// function table: unit queries, log, parameters and report in
+// functions/unit, feeds and products in functions/streams, properties and
+// equilibrium in functions/thermo, vantorelInit in gateway/script_context.cpp.
+// Each has Scilab's gateway signature and returns 0 on every path.
 #pragma once
+
+#include "gateway/function_table.h"
 
 namespace vantorel::gateway {
 
-int sciVantorelInit(char* fname, void* ctx);
-
-// functions/unit
-int sciGetUnitOperationName(char* fname, void* ctx);
-int sciGetNumberOfFeeds(char* fname, void* ctx);
-int sciGetNumberOfProducts(char* fname, void* ctx);
-int sciLogMessage(char* fname, void* ctx);
-int sciGetParameter(char* fname, void* ctx);
-int sciSetParameter(char* fname, void* ctx);
-int sciSetReport(char* fname, void* ctx);
-
-// functions/streams
-int sciGetFeedProp(char* fname, void* ctx);
-int sciGetFeedEquilibrium(char* fname, void* ctx);
-int sciSetProduct(char* fname, void* ctx);
-
-// functions/thermo
-int sciGetCompoundConstant(char* fname, void* ctx);
-int sciGetTDependentProperty(char* fname, void* ctx);
-int sciGetPDependentProperty(char* fname, void* ctx);
-int sciGetPropertyUnitOfMeasure(char* fname, void* ctx);
-int sciGetSinglePhaseProperty(char* fname, void* ctx);
-int sciGetTwoPhaseProperty(char* fname, void* ctx);
-int sciGetEquilibrium(char* fname, void* ctx);
-int sciGetEquilibriumProperty(char* fname, void* ctx);
+#define VANTOREL_DECLARE_HANDLER(name, handler, ...) int handler(char* fname, void* ctx);
+VANTOREL_FUNCTIONS(VANTOREL_DECLARE_HANDLER)
+#undef VANTOREL_DECLARE_HANDLER
 
 }  // namespace vantorel::gateway

@@ -6,13 +6,21 @@ import os
 import tempfile
 import unittest
 
-FUNCTION_NAMES = [
-    "vantorelInit", "getFeedProp", "setProduct", "setReport", "getParameter", "setParameter",
-    "logMessage", "getCompoundConstant", "getTDependentProperty", "getPDependentProperty",
-    "getSinglePhaseProperty", "getTwoPhaseProperty", "getPropertyUnitOfMeasure",
-    "getUnitOperationName", "getNumberOfFeeds", "getNumberOfProducts", "getFeedEquilibrium",
-    "getEquilibrium", "getEquilibriumProperty",
-]
+
+def _function_names():
+    """The gateway's function names in its entry's order, as the Linux build
+    read them from the gateway's function table."""
+    build = (os.environ.get("VANTOREL_BUILD") or os.environ.get("VANTOREL_LINUX_BUILD")
+             or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "build", "linux"))
+    path = os.path.join(build, "function_names.txt")
+    try:
+        with open(path, encoding="ascii") as f:
+            return [line.strip() for line in f if line.strip()]
+    except OSError as e:
+        raise RuntimeError(f"{path}: {e.strerror}; configure that build tree first") from e
+
+
+FUNCTION_NAMES = _function_names()
 
 
 def int32_le(value):

@@ -13,15 +13,12 @@
 // result unassigned, a request sent incomplete or under another code, and a
 // module state that no longer serves a good host.
 #include <fuzzer/FuzzedDataProvider.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +28,7 @@
 #include "gateway/scilab_api.h"
 #include "host/request_decoder.h"
 #include "scilab_double.h"
+#include "temp_dir.h"
 
 extern "C" int VantorelFunctions(wchar_t* name);
 
@@ -56,21 +54,11 @@ constexpr int kLargestDimension = 16;
 // fake platform deletes it again at the end of the call.)
 class IdFile {
 public:
-    IdFile() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantorel-fuzz-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) fault("no directory for the ID file");
-        directory_ = pattern;
-        path_ = (directory_ / "ID").string();
-        std::ofstream(path_) << "H1";
-    }
-    ~IdFile() {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
-    }
+    IdFile() : path_(directory_.write("ID", "H1")) {}
     const char* path() const { return path_.c_str(); }
 
 private:
-    std::filesystem::path directory_;
+    vantorel::testing::TempDir directory_;
     std::string path_;
 };
 

@@ -6,7 +6,8 @@ FuzzedDataProvider: numbers from the end of the input, texts and byte runs
 from its front. Input below builds inputs the same way, so that each seed
 says in words what it holds: a successful call of each of the nineteen
 functions, and calls against hosts that misbehave. Run it again after a
-change to the order in which a target reads its input.
+change to the order in which a target reads its input; the function names
+come from a configured Linux build tree (build/linux, or VANTOREL_BUILD).
 """
 import os
 import struct

@@ -167,30 +167,6 @@ TEST_P(DependentProperty, ArgumentMessagesSendNothing) {
     EXPECT_EQ(requestsSent(), 0);
 }
 
-TEST_P(DependentProperty, RequestMustFitTheBlock) {
-    const DependentCase& c = GetParam();
-    for (const auto& [nameLength, sent] : {std::pair{7, true}, std::pair{8, false}}) {
-        nextCall();
-        platform.log.clear();
-        platform.block.assign(20, std::byte{0xAA});  // 13 bytes and a name of 7
-        resetModuleState(platform, dir, "H1");
-        setCompounds(0);
-        platform.replyWith(0);
-        sd::pushString(std::string(nameLength, 'n'));
-        sd::pushDouble(1);
-        run(c.function);
-        if (sent) {
-            EXPECT_TRUE(messages().empty());
-            EXPECT_EQ(requestsSent(), 1);
-        } else {
-            EXPECT_EQ(messages(), (std::vector<Message>{error999(
-                                      std::string(c.name) +
-                                      ": the request does not fit in the shared memory block\n")}));
-            EXPECT_EQ(requestsSent(), 0);
-        }
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(Functions, DependentProperty,
                          ::testing::Values(DependentCase{"getTDependentProperty", L"getTDependentProperty", 7},
                                            DependentCase{"getPDependentProperty", L"getPDependentProperty", 8}),

@@ -1,8 +1,11 @@
 // The exported entry: one registration per script function name.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "gateway/function_table.h"
 #include "scilab_double.h"
@@ -13,6 +16,67 @@ namespace {
 
 using vantorel::gateway::kFunctionTable;
 using vantorel::gateway::Registration;
+
+// The system's own list of its script functions, in the order in which the
+// entry compares names: written out here once, as literal text, so that a
+// misspelt, missing or moved row of the function table fails.
+const std::vector<std::wstring> kTheNineteen = {
+    L"vantorelInit",
+    L"getFeedProp",
+    L"setProduct",
+    L"setReport",
+    L"getParameter",
+    L"setParameter",
+    L"logMessage",
+    L"getCompoundConstant",
+    L"getTDependentProperty",
+    L"getPDependentProperty",
+    L"getSinglePhaseProperty",
+    L"getTwoPhaseProperty",
+    L"getPropertyUnitOfMeasure",
+    L"getUnitOperationName",
+    L"getNumberOfFeeds",
+    L"getNumberOfProducts",
+    L"getFeedEquilibrium",
+    L"getEquilibrium",
+    L"getEquilibriumProperty",
+};
+
+std::vector<std::string> tableNames() {
+    std::vector<std::string> names;
+    for (const Registration& entry : kFunctionTable) {
+        const std::wstring name = entry.row->name;
+        names.emplace_back(name.begin(), name.end());
+    }
+    return names;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(FunctionTable, HoldsTheNineteenNamesInTheEntrysOrder) {
+    ASSERT_EQ(kTheNineteen.size(), 19u);
+    std::vector<std::wstring> names;
+    for (const Registration& entry : kFunctionTable) names.emplace_back(entry.row->name);
+    EXPECT_EQ(names, kTheNineteen);
+}
+
+// The loaders and the Python suites take their names from what the build
+// read out of the table's rows.
+TEST(FunctionTable, TheBuildReadsTheSameNamesFromItsRows) {
+    std::vector<std::string> listed;
+    std::istringstream lines(readFile(VANTOREL_BUILD_DIR "/function_names.txt"));
+    for (std::string line; std::getline(lines, line);) listed.push_back(line);
+    EXPECT_EQ(listed, tableNames());
+
+    std::string quoted;
+    for (const std::string& name : tableNames()) quoted += (quoted.empty() ? "\"" : ", \"") + name + "\"";
+    EXPECT_NE(readFile(VANTOREL_BUILD_DIR "/loader.sce").find("[" + quoted + "]"), std::string::npos) << quoted;
+}
 
 int registerName(const std::wstring& name) {
     std::wstring copy = name;  // the entry takes a non-const name
@@ -39,9 +103,9 @@ TEST(GatewayEntry, TheNineteenNamesAreDistinctAndEachHasItsOwnHandler) {
         names.insert(entry.row->name);
         registerName(entry.row->name);
     }
-    EXPECT_EQ(names.size(), 19u);
+    EXPECT_EQ(names.size(), kTheNineteen.size());
     const int count = scilabDoubleRegistrationCount();
-    ASSERT_EQ(count, 19);
+    ASSERT_EQ(count, static_cast<int>(kTheNineteen.size()));
     for (int i = 0; i < count; ++i)
         for (int j = i + 1; j < count; ++j)
             EXPECT_NE(scilabDoubleRegistrationHandler(i), scilabDoubleRegistrationHandler(j));

@@ -102,49 +102,6 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"PropertyThreeEmptyTexts", true, {0.25, 0.75}, "", "", ""}),
     caseName<RequestCase>);
 
-struct FitCase {
-    const char* name;
-    const wchar_t* function;
-    std::size_t blockSize;
-    bool sent;
-};
-
-class EquilibriumFit : public Equilibrium, public ::testing::WithParamInterface<FitCase> {};
-
-// Three compounds and the names "T", "P" (and "H"): 48 bytes (and 50).
-TEST_P(EquilibriumFit, RequestMustFitTheBlock) {
-    const FitCase& c = GetParam();
-    const bool property = std::wstring(c.function) == L"getEquilibriumProperty";
-    platform.block.assign(c.blockSize, std::byte{0});
-    resetModuleState(platform, dir, "H1");
-    setContext(3, {"vapour"});
-    // No phases, or the property's value.
-    platform.replyWith(0, property ? Payload().f64s({1}).bytes : int32Bytes(0));
-    if (property) sd::pushString("H");
-    sd::pushDoubles(1, 3, {0.2, 0.3, 0.5});
-    sd::pushString("T");
-    sd::pushDouble(300);
-    sd::pushString("P");
-    sd::pushDouble(1e5);
-    run(c.function);
-    EXPECT_EQ(requestsSent(), c.sent ? 1 : 0);
-    if (c.sent) {
-        EXPECT_TRUE(messages().empty()) << ::testing::PrintToString(messages());
-    } else {
-        const std::string name = property ? "getEquilibriumProperty" : "getEquilibrium";
-        expectOnly(name + ": the request does not fit in the shared memory block\n");
-        EXPECT_EQ(scilabDoubleAssignedCount(), 0);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Sizes, EquilibriumFit,
-                         ::testing::Values(FitCase{"Exactly", L"getEquilibrium", 48, true},
-                                           FitCase{"LastNulMissing", L"getEquilibrium", 47, false},
-                                           FitCase{"CompositionCut", L"getEquilibrium", 20, false},
-                                           FitCase{"PropertyExactly", L"getEquilibriumProperty", 50, true},
-                                           FitCase{"PropertyNameNulMissing", L"getEquilibriumProperty", 49, false}),
-                         caseName<FitCase>);
-
 TEST_F(Equilibrium, PropertyIsOneRealAtOffset4) {
     for (double value : {-0.0, 5e-324, 0.1, std::numeric_limits<double>::infinity()}) {
         nextCall();
@@ -172,7 +129,7 @@ TEST_F(Equilibrium, PropertyIsOneRealAtOffset4) {
 
 // getEquilibrium(composition, "T", 300, "P", 1e5) and
 // getEquilibriumProperty("H", composition, "T", 300, "P", 1e5), with two
-// compounds; withArg replaces one argument.
+// compounds.
 std::vector<Push> goodArguments(bool property) {
     std::vector<Push> args = {[] { sd::pushDoubles(1, 2, {0.4, 0.6}); }, [] { sd::pushString("T"); },
                               [] { sd::pushDouble(300); },                [] { sd::pushString("P"); },
@@ -180,106 +137,12 @@ std::vector<Push> goodArguments(bool property) {
     if (property) args.insert(args.begin(), [] { sd::pushString("H"); });
     return args;
 }
-Push withArg(bool property, int position, Push replacement) {
-    return [=] {
-        std::vector<Push> args = goodArguments(property);
-        args[std::size_t(position - 1)] = replacement;
-        for (const Push& push : args) push();
-    };
-}
 void pushGoodArguments(bool property) {
     for (const Push& push : goodArguments(property)) push();
-}
-Push equilibriumWith(int position, Push replacement) { return withArg(false, position, replacement); }
-Push propertyWith(int position, Push replacement) { return withArg(true, position, replacement); }
-
-struct ArgumentCase {
-    const char* name;
-    const wchar_t* function;
-    std::int32_t compoundCount;
-    Push push;
-    std::string message;
-};
-
-class EquilibriumArguments : public Equilibrium, public ::testing::WithParamInterface<ArgumentCase> {};
-
-TEST_P(EquilibriumArguments, AreRefusedInOrderBeforeAnythingIsSent) {
-    const ArgumentCase& c = GetParam();
-    setContext(c.compoundCount, {"vapour"});
-    scilabDoubleSetOutputCount(0);
-    c.push();
-    run(c.function);
-    expectOnly(c.message);
-    EXPECT_EQ(requestsSent(), 0);
-    EXPECT_EQ(scilabDoubleAssignedCount(), 0);
 }
 
 const wchar_t kEq[] = L"getEquilibrium";
 const wchar_t kProp[] = L"getEquilibriumProperty";
-const Push kEmpty = [] { sd::pushEmpty(); };
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EquilibriumArguments,
-    ::testing::Values(
-        ArgumentCase{"CompositionEmpty", kEq, 2, equilibriumWith(1, kEmpty),
-                     "getEquilibrium: invalid number of values for argument 1\n"},
-        ArgumentCase{"CompositionTooShort", kEq, 2, equilibriumWith(1, [] { sd::pushDouble(1); }),
-                     "getEquilibrium: invalid number of values for argument 1\n"},
-        ArgumentCase{"CompositionMatrix", kEq, 2, equilibriumWith(1, [] { sd::pushDoubles(2, 2, {1, 2, 3, 4}); }),
-                     "getEquilibrium: invalid number of values for argument 1\n"},
-        ArgumentCase{"CompositionString", kEq, 2, equilibriumWith(1, [] { sd::pushString("x"); }),
-                     "getEquilibrium: unexpected data type for input argument 1\n"},
-        ArgumentCase{"CompositionInt32", kEq, 1,
-                     equilibriumWith(1, [] { sd::pushInteger<std::int32_t>(SCI_INT32, 1); }),
-                     "getEquilibrium: unexpected data type for input argument 1\n"},
-        ArgumentCase{"CompositionOtherType", kEq, 1, equilibriumWith(1, [] { scilabDoublePushOther(15); }),
-                     "getEquilibrium: unexpected data type for input argument 1\n"},
-        ArgumentCase{"CompositionComplex", kEq, 1, equilibriumWith(1, [] { sd::pushComplex(1, 1); }),
-                     "getEquilibrium: unexpected complex data for input argument 1; real data expected\n"},
-        ArgumentCase{"NoCompoundsEmpty", kEq, 0, equilibriumWith(1, kEmpty),
-                     "getEquilibrium: invalid number of values for argument 1\n"},
-        ArgumentCase{"NoCompoundsOneValue", kEq, 0, equilibriumWith(1, [] { sd::pushDouble(1); }),
-                     "getEquilibrium: invalid number of values for argument 1\n"},
-        ArgumentCase{"SpecName1Real", kEq, 2, equilibriumWith(2, [] { sd::pushDouble(1); }),
-                     "getEquilibrium: wrong type for input argument 2: a string was expected\n"},
-        ArgumentCase{"SpecValue1Int32", kEq, 2,
-                     equilibriumWith(3, [] { sd::pushInteger<std::int32_t>(SCI_INT32, 300); }),
-                     "getEquilibrium: unexpected data type for input argument 3\n"},
-        ArgumentCase{"SpecValue1Row", kEq, 2, equilibriumWith(3, [] { sd::pushDoubles(1, 2, {300, 310}); }),
-                     "getEquilibrium: expected a scalar for input argument 3\n"},
-        ArgumentCase{"SpecName2Row", kEq, 2, equilibriumWith(4, [] { sd::pushStrings(1, 2, {"P", "T"}); }),
-                     "getEquilibrium: expected string for argument 4\n"},
-        ArgumentCase{"SpecValue2Complex", kEq, 2, equilibriumWith(5, [] { sd::pushComplex(1e5, 1); }),
-                     "getEquilibrium: unexpected complex data for input argument 5; real data expected\n"},
-        ArgumentCase{"SpecValue2Int32", kEq, 2,
-                     equilibriumWith(5, [] { sd::pushInteger<std::int32_t>(SCI_INT32, 300); }),
-                     "getEquilibrium: unexpected data type for input argument 5\n"},
-        ArgumentCase{"PropertyNameReal", kProp, 2, propertyWith(1, [] { sd::pushDouble(1); }),
-                     "getEquilibriumProperty: wrong type for input argument 1: a string was expected\n"},
-        ArgumentCase{"PropertyNameColumn", kProp, 2, propertyWith(1, [] { sd::pushStrings(2, 1, {"H", "S"}); }),
-                     "getEquilibriumProperty: expected string for argument 1\n"},
-        ArgumentCase{"PropertyCompositionEmpty", kProp, 2, propertyWith(2, kEmpty),
-                     "getEquilibriumProperty: invalid number of values for argument 2\n"},
-        ArgumentCase{"PropertyCompositionTooLong", kProp, 2,
-                     propertyWith(2, [] { sd::pushDoubles(3, 1, {0.1, 0.2, 0.7}); }),
-                     "getEquilibriumProperty: invalid number of values for argument 2\n"},
-        ArgumentCase{"PropertyCompositionUint8", kProp, 1,
-                     propertyWith(2, [] { sd::pushInteger<std::uint8_t>(SCI_UINT8, 1); }),
-                     "getEquilibriumProperty: unexpected data type for input argument 2\n"},
-        ArgumentCase{"PropertyCompositionComplex", kProp, 1, propertyWith(2, [] { sd::pushComplex(1, 1); }),
-                     "getEquilibriumProperty: unexpected complex data for input argument 2; real data expected\n"},
-        ArgumentCase{"PropertyNoCompounds", kProp, 0, propertyWith(2, [] { sd::pushDouble(1); }),
-                     "getEquilibriumProperty: invalid number of values for argument 2\n"},
-        ArgumentCase{"PropertySpecName1Boolean", kProp, 2, propertyWith(3, [] { sd::pushBoolean(true); }),
-                     "getEquilibriumProperty: wrong type for input argument 3: a string was expected\n"},
-        ArgumentCase{"PropertySpecValue1Int32", kProp, 2,
-                     propertyWith(4, [] { sd::pushInteger<std::int32_t>(SCI_INT32, 300); }),
-                     "getEquilibriumProperty: unexpected data type for input argument 4\n"},
-        ArgumentCase{"PropertySpecName2Real", kProp, 2, propertyWith(5, [] { sd::pushDouble(2); }),
-                     "getEquilibriumProperty: wrong type for input argument 5: a string was expected\n"},
-        ArgumentCase{"PropertySpecValue2Row", kProp, 2, propertyWith(6, [] { sd::pushDoubles(1, 2, {1, 2}); }),
-                     "getEquilibriumProperty: expected a scalar for input argument 6\n"}),
-    caseName<ArgumentCase>);
 
 struct CountCase {
     const char* name;

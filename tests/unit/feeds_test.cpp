@@ -25,15 +25,7 @@ std::vector<std::byte> feedPropReply(std::int32_t valueShape, const std::vector<
     return Payload().i32(valueShape).f64s(values).bytes;
 }
 
-class Feeds : public GatewayTest {
-protected:
-    // A refused call: its one message, nothing sent, nothing assigned.
-    void expectRefused(const std::string& message) {
-        EXPECT_EQ(messages(), (std::vector<Message>{error999(message)}));
-        EXPECT_EQ(requestsSent(), 0);
-        EXPECT_EQ(scilabDoubleAssignedCount(), 0);
-    }
-};
+class Feeds : public GatewayTest {};
 
 // --------------------------------------------------------------- getFeedProp
 
@@ -165,54 +157,6 @@ INSTANTIATE_TEST_SUITE_P(
                       RunsPastCase{"SquareTooLargeToCount", 46341, 2, 4096, false}),
     caseName<RunsPastCase>);
 
-struct ArgumentCase {
-    const char* name;
-    std::function<void()> push;
-    std::string message;
-};
-
-class FeedPropArguments : public Feeds, public ::testing::WithParamInterface<ArgumentCase> {};
-
-TEST_P(FeedPropArguments, AreRefusedBeforeAnythingIsSent) {
-    gateway::state().compoundCount = 2;
-    GetParam().push();
-    run(L"getFeedProp");
-    expectRefused(GetParam().message);
-}
-
-std::function<void()> feedPropArgs(std::function<void()> feedIndex, std::function<void()> name) {
-    return [=] {
-        feedIndex();
-        name();
-    };
-}
-const auto kGoodIndex = [] { sd::pushDouble(1); };
-const auto kGoodName = [] { sd::pushString("T"); };
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FeedPropArguments,
-    ::testing::Values(
-        ArgumentCase{"IndexString", feedPropArgs([] { sd::pushString("1"); }, kGoodName),
-                     "getFeedProp: wrong type for input argument 1: an integer was expected\n"},
-        ArgumentCase{"IndexBoolean", feedPropArgs([] { sd::pushBoolean(true); }, kGoodName),
-                     "getFeedProp: wrong type for input argument 1: an integer was expected\n"},
-        ArgumentCase{"IndexComplex", feedPropArgs([] { sd::pushComplex(1, 1); }, kGoodName),
-                     "getFeedProp: unexpected complex data for input argument 1; integer data expected\n"},
-        ArgumentCase{"IndexRow", feedPropArgs([] { sd::pushDoubles(1, 2, {1, 2}); }, kGoodName),
-                     "getFeedProp: expected a scalar for input argument 1\n"},
-        ArgumentCase{"IndexNaN", feedPropArgs([] { sd::pushDouble(kNaN); }, kGoodName),
-                     "getFeedProp: input argument 1 is not a number\n"},
-        ArgumentCase{"IndexBeyondInt32", feedPropArgs([] { sd::pushDouble(2147483647.5); }, kGoodName),
-                     "getFeedProp: input argument 1 lies outside the int32 range\n"},
-        // The index is refused first, whatever the name.
-        ArgumentCase{"IndexBeforeName", feedPropArgs([] { sd::pushEmpty(); }, [] { sd::pushDouble(1); }),
-                     "getFeedProp: expected a scalar for input argument 1\n"},
-        ArgumentCase{"NameReal", feedPropArgs(kGoodIndex, [] { sd::pushDouble(1); }),
-                     "getFeedProp: wrong type for input argument 2: a string was expected\n"},
-        ArgumentCase{"NameRow", feedPropArgs(kGoodIndex, [] { sd::pushStrings(1, 2, {"T", "P"}); }),
-                     "getFeedProp: expected string for argument 2\n"}),
-    caseName<ArgumentCase>);
-
 TEST_F(Feeds, HostFailureTextStandsAloneAndNothingIsAssigned) {
     platform.replyWith(3, textBytes("Feed 9 is not connected"));
     sd::pushDouble(9);
@@ -235,27 +179,6 @@ TEST_F(Feeds, FeedEquilibriumRequestIsTheFeedIndexAlone) {
     EXPECT_EQ(loadInt32(r.data() + 4), -7);
     EXPECT_EQ(r[8], std::byte{0xAA});
 }
-
-class FeedEquilibriumArguments : public Feeds, public ::testing::WithParamInterface<ArgumentCase> {};
-
-TEST_P(FeedEquilibriumArguments, AreRefusedBeforeAnythingIsSent) {
-    GetParam().push();
-    run(L"getFeedEquilibrium");
-    expectRefused(GetParam().message);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FeedEquilibriumArguments,
-    ::testing::Values(
-        ArgumentCase{"IndexString", [] { sd::pushString("1"); },
-                     "getFeedEquilibrium: wrong type for input argument 1: an integer was expected\n"},
-        ArgumentCase{"IndexColumn", [] { sd::pushDoubles(2, 1, {1, 2}); },
-                     "getFeedEquilibrium: expected a scalar for input argument 1\n"},
-        ArgumentCase{"IndexComplex", [] { sd::pushComplex(1, 0); },
-                     "getFeedEquilibrium: unexpected complex data for input argument 1; integer data expected\n"},
-        ArgumentCase{"IndexBelowInt32", [] { sd::pushDouble(-2147483649.0); },
-                     "getFeedEquilibrium: input argument 1 lies outside the int32 range\n"}),
-    caseName<ArgumentCase>);
 
 TEST_F(Feeds, FeedEquilibriumTakesOneToFiveOutputs) {
     for (int outputs : {0, 1, 5, 6}) {

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "api_sweep.h"
+#include "block_bytes.h"
+#include "script_arguments.h"
 
 namespace vantorel::testing {
 namespace {
@@ -18,6 +21,9 @@ using platform::WaitResult;
 namespace sd = scilab_double;
 
 class Frame : public GatewayTest {};
+
+const char kTooLarge[] = "the request does not fit in the shared memory block\n";
+const char kPastEnd[] = "the reply runs past the end of the shared memory block\n";
 
 struct OutputCountCase {
     int outputCount;
@@ -149,14 +155,160 @@ TEST_F(Frame, CancelOnTimeOutThenALateReply) {
     EXPECT_EQ(*static_cast<const int*>(scilabDoubleVarIntegers(1)), 9);
 }
 
-TEST_F(Frame, RequestThatDoesNotFitIsRefusedAndNotSent) {
-    platform.block.resize(3);  // not even the request code
-    resetModuleState(platform, dir, "H1");
-    run(L"getNumberOfFeeds");
-    EXPECT_EQ(messages(),
-              (std::vector<Message>{error999("getNumberOfFeeds: the request does not fit in the shared memory block\n")}));
-    EXPECT_EQ(requestsSent(), 0);
+// ------------------------------------------- requests and replies in the block
+
+// Every request is written within the block and every reply read within it:
+// a request one byte too long is refused before it is sent, a reply that runs
+// past the end assigns nothing; one that just fits is served.
+struct FitCase {
+    const char* name;
+    const wchar_t* function;
+    std::size_t blockSize;
+    std::int32_t compounds;  // the phases are "vapour" and "liquid"
+    std::vector<Push> arguments;
+    std::function<void(std::vector<std::byte>&)> host;  // writes the reply into the block
+    int outputs;          // asked for; as many are assigned when the call succeeds
+    const char* message;  // behind "function: "; null: the call succeeds
+};
+
+// A reply of status 0 and this payload.
+std::function<void(std::vector<std::byte>&)> answer(std::vector<std::byte> payload = {}) {
+    return [payload](std::vector<std::byte>& b) {
+        storeInt32(b.data(), 0);
+        std::copy(payload.begin(), payload.end(), b.begin() + kPayloadOffset);
+    };
 }
+// A property reply: status 0, valueShape, and values to the end of the block.
+std::function<void(std::vector<std::byte>&)> valuesToTheEnd(std::int32_t valueShape) {
+    return [valueShape](std::vector<std::byte>& b) {
+        std::fill(b.begin(), b.end(), std::byte{0x3F});
+        storeInt32(b.data(), 0);
+        storeInt32(b.data() + 4, valueShape);
+    };
+}
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+
+class BlockFit : public GatewayTest, public ::testing::WithParamInterface<FitCase> {};
+
+TEST_P(BlockFit, RequestAndReplyMustFit) {
+    const FitCase& c = GetParam();
+    platform.block.assign(c.blockSize, std::byte{0xAA});
+    resetModuleState(platform, dir, "H1");
+    gateway::state().compoundCount = c.compounds;
+    gateway::state().phaseNames = {"vapour", "liquid"};
+    platform.host = c.host;
+    scilabDoubleSetOutputCount(c.outputs);
+    pushArguments(c.arguments);
+    run(c.function);
+    const std::wstring function = c.function;
+    if (c.message == nullptr) {
+        EXPECT_TRUE(messages().empty()) << ::testing::PrintToString(messages());
+        EXPECT_EQ(requestsSent(), 1);
+        const bool handsOver = function.rfind(L"set", 0) == 0 || function == L"logMessage";
+        EXPECT_EQ(scilabDoubleAssignedCount(), handsOver ? 0 : c.outputs);
+        return;
+    }
+    const std::string message = std::string(function.begin(), function.end()) + ": " + c.message;
+    if (std::string(c.message) == kTooLarge) {
+        expectRefused(message);
+        return;
+    }
+    EXPECT_EQ(messages(), (std::vector<Message>{error999(message)}));
+    EXPECT_EQ(requestsSent(), 1);
+    EXPECT_EQ(scilabDoubleAssignedCount(), 0);
+}
+
+std::vector<Push> equilibriumArguments(bool property) {
+    std::vector<Push> args = {row({0.2, 0.3, 0.5}), text("T"), number(300), text("P"), number(1e5)};
+    if (property) args.insert(args.begin(), text("H"));
+    return args;
+}
+std::vector<Push> productArguments() {
+    return {number(1), number(1), column({0.2, 0.3, 0.5}), text("a"), number(1), text("b"), number(2)};
+}
+std::vector<Push> singlePhaseArguments(int compounds) {
+    return {text("h"), text("v"), number(1), number(2), row(std::vector<double>(std::size_t(compounds), 0.5))};
+}
+std::vector<Push> twoPhaseArguments(int compounds) {
+    const Push x = row(std::vector<double>(std::size_t(compounds), 0.5));
+    return {text("k"), text("a"), text("b"), number(1), number(2), x, x};
+}
+std::vector<Push> nameOf(std::size_t length, std::vector<Push> then = {}) {
+    then.insert(then.begin(), text(std::string(length, 'n')));
+    return then;
+}
+
+const auto kNothing = answer();
+const auto kParameterReply = answer(Payload().i32(1).i32(0).bytes);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlockFit,
+    ::testing::Values(
+        FitCase{"CodeAloneDoesNotFit", L"getNumberOfFeeds", 3, 0, {}, answer(int32Bytes(2)), 1, kTooLarge},
+        // logMessage: code, text and NUL; a cut message ends at 2037.
+        FitCase{"LogFillsTheBlock", L"logMessage", 64, 0, {text(std::string(59, 'm'))}, kNothing, 1, nullptr},
+        FitCase{"LogNulPastTheEnd", L"logMessage", 64, 0, {text(std::string(60, 'm'))}, kNothing, 1, kTooLarge},
+        FitCase{"LogCutFillsTheBlock", L"logMessage", 2038, 0, {text(std::string(3000, 'm'))}, kNothing, 1, nullptr},
+        FitCase{"LogCutOneByteOver", L"logMessage", 2037, 0, {text(std::string(3000, 'm'))}, kNothing, 1, kTooLarge},
+        FitCase{"LogEmptyWithCodeAlone", L"logMessage", 4, 0, {text("")}, kNothing, 1, kTooLarge},
+        // A 64-byte block: code 4, name n + 1, then 4 + 8 for a real, 4 + m + 1 for a text.
+        FitCase{"SetRealFillsTheBlock", L"setParameter", 64, 0, nameOf(47, {number(1)}), kParameterReply, 1, nullptr},
+        FitCase{"SetRealOneByteOver", L"setParameter", 64, 0, nameOf(48, {number(1)}), kParameterReply, 1, kTooLarge},
+        FitCase{"SetTextFillsTheBlock", L"setParameter", 64, 0, nameOf(2, {text(std::string(52, 't'))}),
+                kParameterReply, 1, nullptr},
+        FitCase{"SetTextOneByteOver", L"setParameter", 64, 0, nameOf(2, {text(std::string(53, 't'))}),
+                kParameterReply, 1, kTooLarge},
+        FitCase{"SetNameAloneTooLong", L"setParameter", 64, 0,
+                nameOf(100, {[] { scilab_double::pushBoolean(true); }}), kParameterReply, 1, kTooLarge},
+        FitCase{"GetNameFillsTheBlock", L"getParameter", 64, 0, nameOf(59), kParameterReply, 1, nullptr},
+        FitCase{"GetNameOneByteOver", L"getParameter", 64, 0, nameOf(60), kParameterReply, 1, kTooLarge},
+        // Code, a name of 7 and its NUL, the real: 20 bytes.
+        FitCase{"TDependentFillsTheBlock", L"getTDependentProperty", 20, 0, nameOf(7, {number(1)}), kNothing, 1,
+                nullptr},
+        FitCase{"TDependentOneByteOver", L"getTDependentProperty", 20, 0, nameOf(8, {number(1)}), kNothing, 1,
+                kTooLarge},
+        FitCase{"PDependentFillsTheBlock", L"getPDependentProperty", 20, 0, nameOf(7, {number(1)}), kNothing, 1,
+                nullptr},
+        FitCase{"PDependentOneByteOver", L"getPDependentProperty", 20, 0, nameOf(8, {number(1)}), kNothing, 1,
+                kTooLarge},
+        // Three compounds and the names "a" and "b": 60 bytes.
+        FitCase{"ProductFillsTheBlock", L"setProduct", 60, 3, productArguments(), kNothing, 1, nullptr},
+        FitCase{"ProductLastNulPastTheEnd", L"setProduct", 59, 3, productArguments(), kNothing, 1, kTooLarge},
+        FitCase{"ProductCompositionCut", L"setProduct", 40, 3, productArguments(), kNothing, 1, kTooLarge},
+        // Three compounds and the names "T", "P" (and "H"): 48 bytes (and 50). No phases, or the property's value.
+        FitCase{"EquilibriumFillsTheBlock", L"getEquilibrium", 48, 3, equilibriumArguments(false),
+                answer(int32Bytes(0)), 1, nullptr},
+        FitCase{"EquilibriumLastNulPastTheEnd", L"getEquilibrium", 47, 3, equilibriumArguments(false),
+                answer(int32Bytes(0)), 1, kTooLarge},
+        FitCase{"EquilibriumCompositionCut", L"getEquilibrium", 20, 3, equilibriumArguments(false),
+                answer(int32Bytes(0)), 1, kTooLarge},
+        FitCase{"EquilibriumPropertyFillsTheBlock", L"getEquilibriumProperty", 50, 3, equilibriumArguments(true),
+                answer(Payload().f64s({1}).bytes), 1, nullptr},
+        FitCase{"EquilibriumPropertyNameNulPastTheEnd", L"getEquilibriumProperty", 49, 3, equilibriumArguments(true),
+                answer(Payload().f64s({1}).bytes), 1, kTooLarge},
+        // Short texts: single phase sends 20 + 8n + 4 bytes, two phases 20 + 16n + 6.
+        FitCase{"SinglePhaseRequestFillsTheBlock", L"getSinglePhaseProperty", 48, 3, singlePhaseArguments(3),
+                valuesToTheEnd(0), 1, nullptr},
+        FitCase{"SinglePhaseRequestOneByteOver", L"getSinglePhaseProperty", 47, 3, singlePhaseArguments(3),
+                valuesToTheEnd(0), 1, kTooLarge},
+        FitCase{"SinglePhaseRowFits", L"getSinglePhaseProperty", 64, 3, singlePhaseArguments(3), valuesToTheEnd(1), 1,
+                nullptr},
+        FitCase{"SinglePhaseMatrixPastTheEnd", L"getSinglePhaseProperty", 64, 3, singlePhaseArguments(3),
+                valuesToTheEnd(2), 1, kPastEnd},
+        FitCase{"TwoPhaseRequestFillsTheBlock", L"getTwoPhaseProperty", 58, 2, twoPhaseArguments(2),
+                valuesToTheEnd(0), 1, nullptr},
+        FitCase{"TwoPhaseRequestOneByteOver", L"getTwoPhaseProperty", 57, 2, twoPhaseArguments(2),
+                valuesToTheEnd(0), 1, kTooLarge},
+        // 8 + 72 bytes: the first matrix ends with the block.
+        FitCase{"TwoPhaseMatrixEndsWithTheBlock", L"getTwoPhaseProperty", 80, 3, twoPhaseArguments(3),
+                valuesToTheEnd(2), 1, nullptr},
+        FitCase{"TwoPhaseMatricesFirstPastTheEnd", L"getTwoPhaseProperty", 79, 3, twoPhaseArguments(3),
+                valuesToTheEnd(4), 2, kPastEnd},
+        // Both results are one answer: neither is assigned.
+        FitCase{"TwoPhaseMatricesSecondPastTheEnd", L"getTwoPhaseProperty", 80, 3, twoPhaseArguments(3),
+                valuesToTheEnd(4), 2, kPastEnd}),
+    caseName<FitCase>);
 
 struct OutsideCase {
     const wchar_t* function;

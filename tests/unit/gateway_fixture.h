@@ -63,6 +63,13 @@ protected:
 
     std::vector<Message> messages() const { return scilab_double::messages(); }
     int requestsSent() const { return platform.count("setEvent"); }
+    // A call refused before the host was asked: its one message, nothing
+    // sent, nothing assigned.
+    void expectRefused(const std::string& message) const {
+        EXPECT_EQ(messages(), (std::vector<Message>{error999(message)}));
+        EXPECT_EQ(requestsSent(), 0);
+        EXPECT_EQ(scilabDoubleAssignedCount(), 0);
+    }
     // The request sent last, as the host found it.
     const std::vector<std::byte>& lastRequest() const { return platform.requests.back(); }
 

@@ -193,9 +193,7 @@ TEST_P(SetParameterRefusal, IsReportedAndSendsNothing) {
     c.first();
     c.second();
     run(L"setParameter");
-    EXPECT_EQ(messages(), (std::vector<Message>{error999(c.message)}));
-    EXPECT_EQ(requestsSent(), 0);
-    EXPECT_EQ(scilabDoubleAssignedCount(), 0);
+    expectRefused(c.message);
 }
 
 const Push kName = text("dP");
@@ -243,50 +241,6 @@ TEST_F(Parameters, HostRefusalIsShownAndNothingAssigned) {
     }
     EXPECT_EQ(requestsSent(), 2);
 }
-
-// --------------------------------------------------------------- block size
-
-struct FitCase {
-    const char* name;
-    const wchar_t* function;
-    std::size_t nameLength;
-    Push value;  // null for getParameter
-    bool sent;
-};
-
-class RequestFit : public Parameters, public ::testing::WithParamInterface<FitCase> {};
-
-TEST_P(RequestFit, MustFitTheBlock) {
-    const FitCase& c = GetParam();
-    platform.block.assign(64, std::byte{0xAA});
-    resetModuleState(platform, dir, "H1");
-    platform.replyWith(0, Bytes().i32(1).i32(0).bytes);
-    sd::pushString(std::string(c.nameLength, 'n'));
-    if (c.value) c.value();
-    run(c.function);
-    if (c.sent) {
-        EXPECT_TRUE(messages().empty()) << ::testing::PrintToString(messages());
-        EXPECT_EQ(requestsSent(), 1);
-    } else {
-        const std::string function(c.function, c.function + std::wcslen(c.function));
-        EXPECT_EQ(messages(),
-                  (std::vector<Message>{error999(function + ": the request does not fit in the shared memory block\n")}));
-        EXPECT_EQ(requestsSent(), 0);
-        EXPECT_EQ(scilabDoubleAssignedCount(), 0);
-    }
-}
-
-// A 64-byte block: code 4, name n + 1, then 4 + 8 for a real, 4 + m + 1 for a text.
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, RequestFit,
-    ::testing::Values(FitCase{"RealFillsTheBlock", L"setParameter", 47, real(1), true},
-                      FitCase{"RealOneByteOver", L"setParameter", 48, real(1), false},
-                      FitCase{"TextFillsTheBlock", L"setParameter", 2, text(std::string(52, 't')), true},
-                      FitCase{"TextOneByteOver", L"setParameter", 2, text(std::string(53, 't')), false},
-                      FitCase{"NameAloneTooLong", L"setParameter", 100, boolean(true), false},
-                      FitCase{"GetNameFillsTheBlock", L"getParameter", 59, nullptr, true},
-                      FitCase{"GetNameOneByteOver", L"getParameter", 60, nullptr, false}),
-    caseName<FitCase>);
 
 // -------------------------------------------------------------- getParameter
 

@@ -13,13 +13,12 @@
 
 #include "api_sweep.h"
 #include "block_bytes.h"
+#include "script_arguments.h"
 
 namespace vantorel::testing {
 namespace {
 
 namespace sd = scilab_double;
-
-using Push = std::function<void()>;
 
 // first, first + 1, ...: count values that tell each other apart.
 std::vector<double> sequence(int count, double first) {
@@ -46,37 +45,6 @@ void expectDoubles(int position, int rows, int cols, const std::vector<double>& 
     ASSERT_EQ(scilabDoubleVarCols(position), cols);
     const double* data = scilabDoubleVarReal(position);
     EXPECT_EQ(std::vector<double>(data, data + values.size()), values);
-}
-
-// Arguments ------------------------------------------------------------------
-
-Push row(std::vector<double> values) {
-    return [values] { scilabDoublePushDouble(1, static_cast<int>(values.size()), values.data(), nullptr); };
-}
-Push column(std::vector<double> values) {
-    return [values] { scilabDoublePushDouble(static_cast<int>(values.size()), 1, values.data(), nullptr); };
-}
-Push text(std::string t) {
-    return [t] { sd::pushString(t); };
-}
-Push number(double value) {
-    return [value] { sd::pushDouble(value); };
-}
-const Push kEmpty = [] { sd::pushEmpty(); };
-const Push kInt32Scalar = [] { sd::pushInteger<std::int32_t>(SCI_INT32, 300); };
-const Push kInt32Row = [] {
-    const std::int32_t values[] = {1, 0};
-    scilabDoublePushIntegers(SCI_INT32, 1, 2, values);
-};
-const Push kComplex = [] { sd::pushComplex(0.5, 0.5); };
-const Push kTwoStrings = [] { sd::pushStrings(2, 1, {"a", "b"}); };
-
-// The arguments in order; bad replaces the argument at its position (1-based).
-void pushArguments(const std::vector<Push>& good, const std::map<int, Push>& bad = {}) {
-    for (int position = 1; position <= static_cast<int>(good.size()); ++position) {
-        const auto replaced = bad.find(position);
-        (replaced != bad.end() ? replaced->second : good[position - 1])();
-    }
 }
 
 std::vector<Push> singlePhaseArguments(Push fractions = row({0.25, 0.75})) {
@@ -165,108 +133,6 @@ TEST_F(PhaseProperties, EmptyTextsAreLoneNuls) {
     EXPECT_EQ(two[38], std::byte{0});
     EXPECT_EQ(two[39], std::byte{0xAA});
 }
-
-// ------------------------------------------------------- argument messages
-
-struct ArgumentCase {
-    const char* name;
-    std::int32_t compounds;
-    std::map<int, Push> bad;
-    std::string message;  // behind "function: "
-};
-
-class PhaseArguments : public GatewayTest, public ::testing::WithParamInterface<ArgumentCase> {
-protected:
-    // Runs function with its good arguments but the case's bad ones.
-    void expectRefused(const std::wstring& function, const std::vector<Push>& good) {
-        const ArgumentCase& c = GetParam();
-        setCompounds(c.compounds);
-        platform.replyWith(0, Payload().i32(0).f64s({1}).bytes);
-        pushArguments(good, c.bad);
-        run(function.c_str());
-        EXPECT_EQ(messages(),
-                  (std::vector<Message>{error999(std::string(function.begin(), function.end()) + ": " + c.message)}));
-        EXPECT_EQ(scilabDoubleAssignedCount(), 0);
-        EXPECT_EQ(requestsSent(), 0);
-    }
-};
-class SinglePhaseArguments : public PhaseArguments {};
-class TwoPhaseArguments : public PhaseArguments {};
-
-TEST_P(SinglePhaseArguments, AreRefusedBeforeAnythingIsSent) {
-    expectRefused(L"getSinglePhaseProperty", singlePhaseArguments());
-}
-
-const char kLength2[] = "unexpected length of mole fraction array, expected 2 elements\n";
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SinglePhaseArguments,
-    ::testing::Values(
-        ArgumentCase{"NameNotAString", 2, {{1, number(1)}}, "wrong type for input argument 1: a string was expected\n"},
-        ArgumentCase{"LabelTwoStrings", 2, {{2, kTwoStrings}}, "expected string for argument 2\n"},
-        ArgumentCase{"StateInt32", 2, {{3, kInt32Scalar}}, "unexpected data type for input argument 3\n"},
-        ArgumentCase{"StateText", 2, {{4, text("1")}}, "unexpected data type for input argument 4\n"},
-        ArgumentCase{"StateComplex", 2, {{4, kComplex}},
-                     "unexpected complex data for input argument 4; real data expected\n"},
-        ArgumentCase{"StateRow", 2, {{4, row({300, 310})}}, "expected a scalar for input argument 4\n"},
-        ArgumentCase{"EarlierArgumentFirst", 2, {{3, row({300, 310})}, {5, kEmpty}},
-                     "expected a scalar for input argument 3\n"},
-        ArgumentCase{"FractionsEmpty", 2, {{5, kEmpty}}, kLength2},
-        ArgumentCase{"FractionsInt32", 2, {{5, kInt32Row}}, "unexpected data type for input argument 5\n"},
-        ArgumentCase{"FractionsText", 2, {{5, text("x")}}, "unexpected data type for input argument 5\n"},
-        // Complex data is refused before the length is looked at.
-        ArgumentCase{"FractionsComplex", 2, {{5, kComplex}},
-                     "unexpected complex data for input argument 5; real data expected\n"},
-        ArgumentCase{"FractionsTooMany", 2, {{5, row({0.2, 0.3, 0.5})}}, kLength2},
-        ArgumentCase{"FractionsTooFew", 2, {{5, column({1})}}, kLength2},
-        ArgumentCase{"FractionsMatrix", 2,
-                     {{5, [] { sd::pushDoubles(2, 2, {0.1, 0.2, 0.3, 0.4}); }}}, kLength2},
-        ArgumentCase{"OneCompoundEmpty", 1, {{5, kEmpty}},
-                     "unexpected length of mole fraction array, expected 1 element \n"},
-        ArgumentCase{"OneCompoundTwoValues", 1, {{5, row({0.5, 0.5})}},
-                     "unexpected length of mole fraction array, expected 1 element \n"},
-        ArgumentCase{"NoCompoundsOneValue", 0, {{5, row({1})}},
-                     "unexpected length of mole fraction array, expected 0 elements\n"},
-        ArgumentCase{"NoCompoundsEmpty", 0, {{5, kEmpty}},
-                     "unexpected length of mole fraction array, expected 0 elements\n"}),
-    caseName<ArgumentCase>);
-
-TEST_P(TwoPhaseArguments, AreRefusedBeforeAnythingIsSent) {
-    expectRefused(L"getTwoPhaseProperty", twoPhaseArguments());
-}
-
-const char kLength1Of2[] = "unexpected length of mole fraction 1 array, expected 2 elements\n";
-const char kLength2Of2[] = "unexpected length of mole fraction 2 array, expected 2 elements\n";
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TwoPhaseArguments,
-    ::testing::Values(
-        ArgumentCase{"NameNotAString", 2, {{1, number(1)}}, "wrong type for input argument 1: a string was expected\n"},
-        ArgumentCase{"Label1TwoStrings", 2, {{2, kTwoStrings}}, "expected string for argument 2\n"},
-        ArgumentCase{"Label2NotAString", 2, {{3, kEmpty}}, "wrong type for input argument 3: a string was expected\n"},
-        ArgumentCase{"StateInt32", 2, {{4, kInt32Scalar}}, "unexpected data type for input argument 4\n"},
-        ArgumentCase{"StateComplex", 2, {{5, kComplex}},
-                     "unexpected complex data for input argument 5; real data expected\n"},
-        ArgumentCase{"StateRow", 2, {{5, row({300, 310})}}, "expected a scalar for input argument 5\n"},
-        // Argument 6 is checked to its end before argument 7.
-        ArgumentCase{"BothFractionsEmpty", 2, {{6, kEmpty}, {7, kEmpty}}, kLength1Of2},
-        ArgumentCase{"BothFractionsWrong", 2, {{6, row({1, 2, 3})}, {7, kInt32Row}}, kLength1Of2},
-        ArgumentCase{"Fractions1Int32", 2, {{6, kInt32Row}, {7, kEmpty}},
-                     "unexpected data type for input argument 6\n"},
-        ArgumentCase{"Fractions1Complex", 2, {{6, kComplex}},
-                     "unexpected complex data for input argument 6; real data expected\n"},
-        ArgumentCase{"Fractions2Empty", 2, {{7, kEmpty}}, kLength2Of2},
-        ArgumentCase{"Fractions2TooFew", 2, {{7, row({1})}}, kLength2Of2},
-        ArgumentCase{"Fractions2Int32", 2, {{7, kInt32Row}}, "unexpected data type for input argument 7\n"},
-        ArgumentCase{"Fractions2Complex", 2, {{7, kComplex}},
-                     "unexpected complex data for input argument 7; real data expected\n"},
-        ArgumentCase{"OneCompoundFractions1", 1, {{6, kEmpty}},
-                     "unexpected length of mole fraction 1 array, expected 1 element \n"},
-        ArgumentCase{"OneCompoundFractions2", 1, {{6, row({1})}, {7, row({0.5, 0.5})}},
-                     "unexpected length of mole fraction 2 array, expected 1 element \n"},
-        ArgumentCase{"NoCompounds", 0, {{6, row({1})}, {7, row({1})}},
-                     "unexpected length of mole fraction 1 array, expected 0 elements\n"}),
-    caseName<ArgumentCase>);
 
 // ------------------------------------------------------------ single phase
 
@@ -434,66 +300,6 @@ TEST_F(PhaseProperties, ApiErrorOnOneResultDoesNotStopTheOther) {
         expectDoubles(c.position, 1, 2, c.values);
     }
 }
-
-// ------------------------------------------------------- block boundaries
-
-struct BlockCase {
-    const char* name;
-    bool twoPhase;
-    std::int32_t compounds;
-    std::size_t blockSize;
-    std::int32_t valueShape;  // the reply fills the rest of the block with values
-    int outputs;
-    const char* message;      // null: the call succeeds
-};
-
-class PhaseBlockBoundary : public GatewayTest, public ::testing::WithParamInterface<BlockCase> {};
-
-TEST_P(PhaseBlockBoundary, RequestAndReplyMustFit) {
-    const BlockCase& c = GetParam();
-    platform.block.assign(c.blockSize, std::byte{0xAA});
-    resetModuleState(platform, dir, "H1");
-    setCompounds(c.compounds);
-    platform.host = [&c](std::vector<std::byte>& b) {
-        std::fill(b.begin(), b.end(), std::byte{0x3F});
-        storeInt32(b.data(), 0);
-        storeInt32(b.data() + 4, c.valueShape);
-    };
-    scilabDoubleSetOutputCount(c.outputs);
-    const std::vector<double> x = sequence(c.compounds, 1);
-    const std::string function = c.twoPhase ? "getTwoPhaseProperty" : "getSinglePhaseProperty";
-    // Short texts: single phase sends 20 + 8n + 4 bytes, two phases 20 + 16n + 6.
-    if (c.twoPhase)
-        pushArguments({text("k"), text("a"), text("b"), number(1), number(2), row(x), row(x)});
-    else
-        pushArguments({text("h"), text("v"), number(1), number(2), row(x)});
-    run(std::wstring(function.begin(), function.end()).c_str());
-    if (c.message == nullptr) {
-        EXPECT_TRUE(messages().empty());
-        EXPECT_EQ(scilabDoubleAssignedCount(), c.outputs);
-        return;
-    }
-    EXPECT_EQ(messages(), (std::vector<Message>{error999(function + ": " + c.message)}));
-    EXPECT_EQ(scilabDoubleAssignedCount(), 0);
-}
-
-const char kTooLarge[] = "the request does not fit in the shared memory block\n";
-const char kPastEnd[] = "the reply runs past the end of the shared memory block\n";
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PhaseBlockBoundary,
-    ::testing::Values(BlockCase{"SingleRequestFillsTheBlock", false, 3, 48, 0, 1, nullptr},
-                      BlockCase{"SingleRequestOneByteTooLong", false, 3, 47, 0, 1, kTooLarge},
-                      BlockCase{"SingleRowFits", false, 3, 64, 1, 1, nullptr},
-                      BlockCase{"SingleMatrixPastTheEnd", false, 3, 64, 2, 1, kPastEnd},
-                      BlockCase{"TwoRequestFillsTheBlock", true, 2, 58, 0, 1, nullptr},
-                      BlockCase{"TwoRequestOneByteTooLong", true, 2, 57, 0, 1, kTooLarge},
-                      // 8 + 72 bytes: the first matrix ends with the block.
-                      BlockCase{"TwoMatrixEndsWithTheBlock", true, 3, 80, 2, 1, nullptr},
-                      BlockCase{"TwoMatricesFirstPastTheEnd", true, 3, 79, 4, 2, kPastEnd},
-                      // Both results are one answer: neither is assigned.
-                      BlockCase{"TwoMatricesSecondPastTheEnd", true, 3, 80, 4, 2, kPastEnd}),
-    caseName<BlockCase>);
 
 TEST_F(PhaseProperties, HostFailureTextIsShownAndNothingAssigned) {
     setCompounds(2);

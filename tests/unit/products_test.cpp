@@ -101,43 +101,6 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"EmptyNamesAreTwoNuls", {0.5, 0.5}, "", ""}),
     caseName<LayoutCase>);
 
-struct FitCase {
-    const char* name;
-    std::size_t blockSize;
-    bool sent;
-};
-
-class ProductFit : public Products, public ::testing::WithParamInterface<FitCase> {};
-
-// With three compounds and the names "a" and "b" the request takes 60 bytes.
-TEST_P(ProductFit, RequestMustFitTheBlock) {
-    const FitCase& c = GetParam();
-    platform.block.assign(c.blockSize, std::byte{0xAA});
-    resetModuleState(platform, dir, "H1");
-    gateway::state().compoundCount = 3;
-    platform.replyWith(0);
-    sd::pushDouble(1);
-    sd::pushDouble(1);
-    sd::pushDoubles(3, 1, {0.2, 0.3, 0.5});
-    sd::pushString("a");
-    sd::pushDouble(1);
-    sd::pushString("b");
-    sd::pushDouble(2);
-    run(L"setProduct");
-    EXPECT_EQ(requestsSent(), c.sent ? 1 : 0);
-    if (c.sent) {
-        EXPECT_TRUE(messages().empty());
-    } else {
-        EXPECT_EQ(messages(), (std::vector<Message>{error999(
-                                  "setProduct: the request does not fit in the shared memory block\n")}));
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Sizes, ProductFit,
-                         ::testing::Values(FitCase{"Exactly", 60, true}, FitCase{"LastNulMissing", 59, false},
-                                           FitCase{"CompositionCut", 40, false}),
-                         caseName<FitCase>);
-
 // ------------------------------------------------------------------- outputs
 
 struct OutputCase {
@@ -185,9 +148,7 @@ TEST_P(ProductArguments, AreRefusedInOrderBeforeAnythingIsSent) {
     gateway::state().compoundCount = c.compoundCount;
     c.push();
     run(L"setProduct");
-    EXPECT_EQ(messages(), (std::vector<Message>{error999(c.message)}));
-    EXPECT_EQ(requestsSent(), 0);
-    EXPECT_EQ(scilabDoubleAssignedCount(), 0);
+    expectRefused(c.message);
 }
 
 const char kSize3[] = "setProduct: invalid number of values for argument 3\n";

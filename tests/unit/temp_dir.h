@@ -1,9 +1,13 @@
-// A fresh directory for files a test writes, removed with everything in it.
+// A fresh directory for files a test writes, removed with everything in it:
+// the one way the unit tests (and the gateway's fuzz target) make one.
 #pragma once
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 namespace vantorel::testing {
@@ -12,11 +16,13 @@ class TempDir {
 public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "vantorel-unit-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("no temporary directory: " + std::string(std::strerror(errno)));
+        path_ = pattern;
     }
     ~TempDir() {
         std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+        std::filesystem::remove_all(path_, ignored);
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

@@ -113,38 +113,6 @@ TEST_F(UnitQueries, LogMessageAssignsNothingAlsoWhenTheHostRefuses) {
     EXPECT_EQ(scilabDoubleAssignedCount(), 0);
 }
 
-struct FitCase {
-    std::size_t blockSize;
-    std::size_t textLength;
-    bool sent;
-};
-
-class LogMessageFit : public GatewayTest, public ::testing::WithParamInterface<FitCase> {};
-
-TEST_P(LogMessageFit, RequestMustFitTheBlock) {
-    const FitCase& c = GetParam();
-    platform.block.assign(c.blockSize, std::byte{0xAA});
-    resetModuleState(platform, dir, "H1");
-    platform.replyWith(0);
-    sd::pushString(std::string(c.textLength, 'm'));
-    run(L"logMessage");
-    if (c.sent) {
-        EXPECT_TRUE(messages().empty());
-        EXPECT_EQ(requestsSent(), 1);
-    } else {
-        EXPECT_EQ(messages(),
-                  (std::vector<Message>{error999("logMessage: the request does not fit in the shared memory block\n")}));
-        EXPECT_EQ(requestsSent(), 0);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Sizes, LogMessageFit,
-                         ::testing::Values(FitCase{64, 59, true},      // code, text and NUL fill it exactly
-                                           FitCase{64, 60, false},     // the NUL would be past the end
-                                           FitCase{2038, 3000, true},  // a cut message ends at 2037
-                                           FitCase{2037, 3000, false},
-                                           FitCase{4, 0, false}));
-
 TEST_F(UnitQueries, LogMessageArgumentMessages) {
     const struct {
         void (*push)();

@@ -1,8 +1,10 @@
 """VantorelFunctions registers the handler of each of the nineteen functions
-under its exact name, and nothing for any other name."""
+under its exact name, and nothing for any other name; the Windows loader
+asks for every one of them."""
+import os
 import unittest
 
-from harness import FUNCTION_NAMES, WineTest
+from harness import BUILD, FUNCTION_NAMES, WineTest
 
 NOT_NAMES = ["getnumberoffeeds", "GetNumberOfFeeds", "GETUNITOPERATIONNAME", "getNumberOfFeed",
              "getNumberOfFeedsX", "VantorelFunctions", "logmessage"]
@@ -35,6 +37,15 @@ class Registration(WineTest):
     def test_registering_twice_adds_twice(self):
         lines = self.drive(["register logMessage", "register logMessage"])
         self.assertEqual(lines, ["register logMessage -> 1", "  added logMessage in VantorelFunctions"] * 2)
+
+
+class WindowsLoader(unittest.TestCase):
+    def test_loads_every_function_of_the_table(self):
+        # The loader that goes into the Windows package.
+        with open(os.path.join(BUILD, "loader.sce"), encoding="ascii") as f:
+            loader = f.read()
+        names = ", ".join(f'"{name}"' for name in FUNCTION_NAMES)
+        self.assertIn(f'"VantorelFunctions", ..\n    [{names}]);', loader)
 
 
 if __name__ == "__main__":
