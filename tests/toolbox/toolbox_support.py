@@ -15,7 +15,7 @@ import unittest
 # suite imports the Windows suite's harness too.
 _harness_source = importlib.util.spec_from_file_location(
     "scilab_harness", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scilab", "harness.py"))
-_scilab_harness = importlib.util.module_from_harness_source(_harness_source)
+_scilab_harness = importlib.util.module_from_spec(_harness_source)
 _harness_source.loader.exec_module(_scilab_harness)
 Host, sci_string = _scilab_harness.Host, _scilab_harness.sci_string
 
