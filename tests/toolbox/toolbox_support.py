@@ -51,6 +51,9 @@ def run_scilab(scilab, directory, home, body, timeout=300):
              if line.strip() and not line.startswith("Picked up _JAVA_OPTIONS")]
     if "END" not in lines:
         raise AssertionError(f"{scilab} did not reach the end of the script:\n" + "\n".join(lines))
+    # Scilab runs the quit scripts of the toolboxes it has loaded as it exits.
+    if process.returncode != 0:
+        raise AssertionError(f"{scilab} exited with {process.returncode}:\n" + "\n".join(lines))
     return lines[:lines.index("END")]
 
 
