@@ -59,7 +59,8 @@ fuzz: build-fuzz
 soak: build
 	VANTOREL_SOAK_CALLS=1000000 ctest --test-dir build/linux -R '^faults\.soak$$' --output-on-failure -V
 
-package: build-windows
+# The Scilab toolbox, dist/vantorel-linux.tar.gz and dist/vantorel-windows.zip.
+package: build build-windows
 	packaging/make-package.sh
 
 clean:

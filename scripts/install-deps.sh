@@ -2,7 +2,9 @@
 # Installs the Debian packages the project needs, when any is missing. As
 # root it runs apt-get itself; otherwise it prints the line to run.
 #   install-deps.sh linux    what the Linux build and the demo need
-#   install-deps.sh all      that, the Windows cross build and Wine, and the fuzz build
+#   install-deps.sh all      that, the Windows cross build and Wine, the fuzz
+#                            build, and what the Scilab toolbox is built and
+#                            tested with (make package, make test)
 set -euo pipefail
 
 linux_packages=(
@@ -16,10 +18,15 @@ windows_packages=(
 )
 # The fuzz targets: clang and its libFuzzer and sanitizer runtimes.
 fuzz_packages=(clang-14 libclang-rt-14-dev)
+# The toolbox: the full Scilab builds its loader and help (tbx_build_loader,
+# tbx_build_help) and its tests run in it, under xvfb-run (xvfb, xauth) for
+# its Tk start-up; its help browser opens only beside Scilab's own help
+# (scilab-doc); ATOMS unpacks the Windows archive with unzip.
+toolbox_packages=(scilab scilab-doc xvfb xauth unzip)
 
 case "${1:-all}" in
   linux) packages=("${linux_packages[@]}") ;;
-  all) packages=("${linux_packages[@]}" "${windows_packages[@]}" "${fuzz_packages[@]}") ;;
+  all) packages=("${linux_packages[@]}" "${windows_packages[@]}" "${fuzz_packages[@]}" "${toolbox_packages[@]}") ;;
   *) echo "usage: $0 [linux|all]" >&2; exit 2 ;;
 esac
 

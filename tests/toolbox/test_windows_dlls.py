@@ -1,0 +1,30 @@
+"""The DLL of the Windows toolbox archive for this word size, under Wine:
+loaded the way Scilab loads it (through the Scilab API double), its
+functions registered, and a call answered by the Windows build of the
+scripted host. Windows Scilab itself does not run here."""
+import os
+import sys
+import unittest
+import zipfile
+
+_HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(_HERE, "..", "windows"))
+from harness import BITS, WineTest  # noqa: E402
+
+from toolbox_support import WINDOWS_ARCHIVE  # noqa: E402
+
+
+class ArchiveDll(WineTest):
+    def test_the_shipped_dll_registers_and_answers(self):
+        dll = f"vantorel{BITS}.dll"
+        with zipfile.ZipFile(WINDOWS_ARCHIVE) as archive:
+            archive.extract(f"vantorel/sci_gateway/{dll}", self.subdir("toolbox"))
+        self.serve(["ok i32 4"])
+        lines = self.drive(["register getNumberOfFeeds", "call getNumberOfFeeds"],
+                           gateway=os.path.join(self.dir, "toolbox", "vantorel", "sci_gateway", dll))
+        self.assertEqual(lines, ["register getNumberOfFeeds -> 1", "  added getNumberOfFeeds in VantorelFunctions",
+                                 "call getNumberOfFeeds", "  returned 0", "  out 1 = int32 1x1 [4]"])
+
+
+if __name__ == "__main__":
+    unittest.main()

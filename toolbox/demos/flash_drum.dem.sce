@@ -1,0 +1,5 @@
+// The flash drum example: its script, run against its modelled unit operation.
+vantorel_demos_ = get_absolute_file_path("flash_drum.dem.sce");
+exec(vantorel_demos_ + "vantorel_run_example.sci", -1);
+vantorel_run_example(vantorel_demos_, "flash_drum");
+clear vantorel_run_example vantorel_demos_;
