@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "model/text.h"
 
@@ -37,6 +39,8 @@ Result<std::vector<double>> substitute(std::vector<double> lnK, Step step, const
     return notConverged(what, temperature, pressure);
 }
 
+}  // namespace
+
 std::vector<double> incipientComposition(SaturationKind kind, std::span<const double> lnK,
                                          std::span<const double> z) {
     std::vector<double> w(z.size());
@@ -49,7 +53,6 @@ std::vector<double> incipientComposition(SaturationKind kind, std::span<const do
     return w;
 }
 
-}  // namespace
 
 Result<SplitAtFraction> splitAtVapourFraction(const PropertyModel& model, double temperature, double pressure,
                                               std::span<const double> z, double vapourFraction) {
@@ -101,6 +104,88 @@ Result<IncipientPhase> incipientPhase(const PropertyModel& model, SaturationKind
     return phase;
 }
 
+namespace {
+
+constexpr int kMaxStabilityRounds = 300;
+constexpr double kTrivialLnK = 1e-4;  // K-values this close to 1 describe one phase twice
+
+bool trivial(std::span<const double> lnK) {
+    for (double v : lnK) {
+        if (std::fabs(v) > kTrivialLnK) return false;
+    }
+    return true;
+}
+
+// Sum over compounds of x_i ln phi_i in the phase: the Gibbs energy of the
+// phase over R T, less the ideal-gas mixture's.
+double residualGibbs(const PropertyModel& model, Phase phase, double temperature, double pressure,
+                     std::span<const double> x) {
+    const std::vector<double> lnPhi = model.lnFugacityCoefficients(phase, temperature, pressure, x);
+    double g = 0.0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (x[i] > 0.0) g += x[i] * lnPhi[i];
+    }
+    return g;
+}
+
+}  // namespace
+
+Phase feedPhase(const PropertyModel& model, double temperature, double pressure, std::span<const double> z) {
+    if (const auto kind = model.singlePhaseKind(temperature, pressure, z)) return *kind;
+    return residualGibbs(model, Phase::liquid, temperature, pressure, z) <=
+                   residualGibbs(model, Phase::vapour, temperature, pressure, z)
+               ? Phase::liquid
+               : Phase::vapour;
+}
+
+std::optional<std::vector<double>> unstableLnK(const PropertyModel& model, double temperature, double pressure,
+                                               std::span<const double> z) {
+    // Michelsen's test: a trial phase w lowers the Gibbs energy of the feed
+    // when its tangent-plane distance is negative. With d_i = ln z_i + ln
+    // phi_i(z), successive substitution ln W_i = d_i - ln phi_i(w) (w = W
+    // normalised) ends at a stationary point, where the distance is negative
+    // exactly when sum W_i > 1. One trial starts vapour-like (W = z K), one
+    // liquid-like (W = z / K), K from the model's own estimate.
+    const std::size_t n = z.size();
+    const Phase feed = feedPhase(model, temperature, pressure, z);
+    const std::vector<double> lnPhiFeed = model.lnFugacityCoefficients(feed, temperature, pressure, z);
+    const std::vector<double> lnK0 = model.initialLnKValues(temperature, pressure);
+    for (const Phase trial : {Phase::vapour, Phase::liquid}) {
+        std::vector<double> lnW(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            lnW[i] = z[i] > 0.0 ? std::log(z[i]) + (trial == Phase::vapour ? lnK0[i] : -lnK0[i])
+                                : -std::numeric_limits<double>::infinity();
+        }
+        for (int round = 0; round < kMaxStabilityRounds; ++round) {
+            std::vector<double> w(n);
+            double sum = 0.0;
+            for (std::size_t i = 0; i < n; ++i) sum += w[i] = std::exp(lnW[i]);
+            if (!(sum > 0.0) || !std::isfinite(sum)) break;
+            for (double& v : w) v /= sum;
+            const std::vector<double> lnPhiTrial = model.lnFugacityCoefficients(trial, temperature, pressure, w);
+            double change = 0.0;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (z[i] <= 0.0) continue;
+                const double next = std::log(z[i]) + lnPhiFeed[i] - lnPhiTrial[i];
+                change = std::max(change, std::fabs(next - lnW[i]));
+                lnW[i] = next;
+            }
+            if (!std::isfinite(change)) break;
+            if (change < kLnKTolerance) break;
+        }
+        double sum = 0.0;
+        std::vector<double> lnK(n, 0.0);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (z[i] <= 0.0) continue;
+            sum += std::exp(lnW[i]);
+            const double lnRatio = lnW[i] - std::log(z[i]);
+            lnK[i] = trial == Phase::vapour ? lnRatio : -lnRatio;
+        }
+        if (sum > 1.0 + 1e-8 && !trivial(lnK)) return lnK;
+    }
+    return std::nullopt;
+}
+
 Result<SplitAtFraction> equilibriumSplit(const PropertyModel& model, double temperature, double pressure,
                                          std::span<const double> z) {
     const auto splitFor = [&](const std::vector<double>& lnK) {
@@ -111,8 +196,33 @@ Result<SplitAtFraction> equilibriumSplit(const PropertyModel& model, double temp
         PhaseSplit split = splitFor(lnK);
         return SplitAtFraction{std::move(lnK), std::move(split)};
     }
+    std::vector<double> start = model.initialLnKValues(temperature, pressure);
+    if (model.phasesShareOneEquation()) {
+        // Both phases come from one equation: split only a feed that is not
+        // stable, starting from the trial phase that showed it.
+        auto unstable = unstableLnK(model, temperature, pressure, z);
+        const auto onePhase = [&] {
+            const Phase kind = feedPhase(model, temperature, pressure, z);
+            PhaseSplit split{kind == Phase::vapour ? 1.0 : 0.0, {z.begin(), z.end()}, {z.begin(), z.end()}};
+            return SplitAtFraction{std::vector<double>(z.size(), 0.0), std::move(split)};
+        };
+        if (!unstable) return onePhase();
+        start = std::move(*unstable);
+        auto lnK = substitute(
+            std::move(start),
+            [&](const std::vector<double>& k) {
+                const PhaseSplit split = splitFor(k);
+                return lnKValues(model, temperature, pressure, split.liquid, split.vapour);
+            },
+            "the TP flash's phase split (near a critical point?)", temperature, pressure);
+        if (!lnK) return lnK.failure();
+        if (trivial(*lnK)) return onePhase();
+        PhaseSplit split = splitFor(*lnK);
+        if (split.vapourFraction <= 0.0 || split.vapourFraction >= 1.0) return onePhase();
+        return SplitAtFraction{std::move(lnK).value(), std::move(split)};
+    }
     const auto lnK = substitute(
-        model.initialLnKValues(temperature, pressure),
+        std::move(start),
         [&](const std::vector<double>& k) {
             const PhaseSplit split = splitFor(k);
             return lnKValues(model, temperature, pressure, split.liquid, split.vapour);

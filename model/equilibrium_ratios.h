@@ -5,6 +5,7 @@
 // coefficients depend on temperature and pressure alone needs one round.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -35,11 +36,26 @@ struct IncipientPhase {
     double lnDistance = 0.0;
 };
 
+// The incipient phase's composition for these K-values: z_i K_i (bubble) or
+// z_i / K_i (dew), normalised.
+std::vector<double> incipientComposition(SaturationKind kind, std::span<const double> lnK,
+                                         std::span<const double> z);
+
 Result<IncipientPhase> incipientPhase(const PropertyModel& model, SaturationKind kind, double temperature,
                                       double pressure, std::span<const double> z);
 
+// The phase a feed of composition z is on its own: the model's answer, or the
+// phase of lower Gibbs energy.
+Phase feedPhase(const PropertyModel& model, double temperature, double pressure, std::span<const double> z);
+
+// ln K of a second phase that lowers the Gibbs energy of the feed z (the
+// tangent-plane test), or nothing when the feed is stable as one phase.
+std::optional<std::vector<double>> unstableLnK(const PropertyModel& model, double temperature, double pressure,
+                                               std::span<const double> z);
+
 // The equilibrium phases of the feed z at (T, P): the vapour fraction 0 or 1
-// when the feed stays one phase.
+// when the feed stays one phase. A model whose phases share one equation is
+// tested for stability first.
 Result<SplitAtFraction> equilibriumSplit(const PropertyModel& model, double temperature, double pressure,
                                          std::span<const double> z);
 

@@ -1,6 +1,8 @@
 #include "model/flash.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -112,23 +114,84 @@ Result<FlashResult> solveTP(const Mixture& mixture, double temperature, double p
 }
 
 // A single phase of the feed whose enthalpy equals the target, sought between
-// two temperatures of that phase's branch.
-Result<FlashResult> singlePhaseAtEnthalpy(const PropertyModel& model, Phase phase, double pressure, double enthalpy,
-                                          std::span<const double> z, double low, double high) {
-    const auto enthalpyAt = [&](double t) { return model.enthalpy(phase, t, pressure, z); };
+// two temperatures of that phase's branch; kindAt says which phase the feed
+// is at a temperature (one phase throughout a branch, or as the model says
+// where no two-phase region divides the range).
+template <typename KindAt>
+Result<FlashResult> singlePhaseAtEnthalpy(const PropertyModel& model, KindAt kindAt, double pressure,
+                                          double enthalpy, std::span<const double> z, double low, double high) {
+    const auto enthalpyAt = [&](double t) { return model.enthalpy(kindAt(t), t, pressure, z); };
     const auto excess = [&](double t) { return enthalpyAt(t) - enthalpy; };
-    const std::string name(phaseName(phase));
     if (excess(low) > 0.0) {
-        return fail("the enthalpy " + formatNumber(enthalpy) + " J/mol is below the " + name + "'s at " +
-                    formatNumber(low) + " K (" + formatNumber(enthalpyAt(low)) + " J/mol)");
+        return fail("the enthalpy " + formatNumber(enthalpy) + " J/mol is below the " +
+                    std::string(phaseName(kindAt(low))) + "'s at " + formatNumber(low) + " K (" +
+                    formatNumber(enthalpyAt(low)) + " J/mol)");
     }
     if (excess(high) < 0.0) {
-        return fail("the enthalpy " + formatNumber(enthalpy) + " J/mol is above the " + name + "'s at " +
-                    formatNumber(high) + " K (" + formatNumber(enthalpyAt(high)) + " J/mol)");
+        return fail("the enthalpy " + formatNumber(enthalpy) + " J/mol is above the " +
+                    std::string(phaseName(kindAt(high))) + "'s at " + formatNumber(high) + " K (" +
+                    formatNumber(enthalpyAt(high)) + " J/mol)");
     }
     const auto temperature = findRoot(excess, low, high, kTemperatureTolerance);
     if (!temperature) return fail("no temperature found for the enthalpy");
-    return onePhase(model, phase, *temperature, pressure, z);
+    return onePhase(model, kindAt(*temperature), *temperature, pressure, z);
+}
+
+Result<FlashResult> singlePhaseAtEnthalpy(const PropertyModel& model, Phase phase, double pressure,
+                                          double enthalpy, std::span<const double> z, double low, double high) {
+    return singlePhaseAtEnthalpy(model, [phase](double) { return phase; }, pressure, enthalpy, z, low, high);
+}
+
+// A PH flash by TP flashes: the equilibrium enthalpy at a fixed pressure
+// rises with temperature, so the temperature is the root of H_TP(T) - H.
+// Where H_TP jumps (a pure compound boils at one temperature) the root
+// lands on the jump, and the vapour fraction there follows from the two
+// phases' enthalpies. Used for models whose phases share one equation, whose
+// saturation curves end in a critical region where a search along them fails.
+Result<FlashResult> solvePHByTemperature(const PropertyModel& model, double pressure, double enthalpy,
+                                         std::span<const double> z) {
+    const TemperatureRange range = kTemperatureSearchRange;
+    std::optional<Failure> failure;
+    const auto stateAt = [&](double t) -> std::optional<FlashResult> {
+        auto split = equilibriumSplit(model, t, pressure, z);
+        if (!split) {
+            failure = split.failure();
+            return std::nullopt;
+        }
+        const double v = split->split.vapourFraction;
+        if (v <= 0.0) return onePhase(model, Phase::liquid, t, pressure, z);
+        if (v >= 1.0) return onePhase(model, Phase::vapour, t, pressure, z);
+        return bothPhases(model, t, pressure, std::move(split).value().split);
+    };
+    const auto excess = [&](double t) {
+        const auto state = stateAt(t);
+        return state ? state->molarEnthalpy - enthalpy : kNotANumber;
+    };
+    for (const double end : {range.min, range.max}) {
+        const auto state = stateAt(end);
+        if (!state) return *failure;
+        const bool below = end == range.min;
+        if (below ? state->molarEnthalpy > enthalpy : state->molarEnthalpy < enthalpy) {
+            const Phase phase = state->vapourFraction >= 1.0 ? Phase::vapour : Phase::liquid;
+            return fail("the enthalpy " + formatNumber(enthalpy) + " J/mol is " + (below ? "below" : "above") +
+                        " the " + std::string(phaseName(phase)) + "'s at " + formatNumber(end) + " K (" +
+                        formatNumber(state->molarEnthalpy) + " J/mol)");
+        }
+    }
+    const auto temperature = findRoot(excess, range.min, range.max, kTemperatureTolerance);
+    if (!temperature) return failure ? *failure : fail("no temperature found for the enthalpy");
+    auto state = stateAt(*temperature);
+    if (!state) return *failure;
+    const double hLiquid = model.enthalpy(Phase::liquid, *temperature, pressure, z);
+    const double hVapour = model.enthalpy(Phase::vapour, *temperature, pressure, z);
+    const double tolerance = 1e-6 * std::max(1.0, std::fabs(enthalpy));
+    if (std::fabs(state->molarEnthalpy - enthalpy) > tolerance && hVapour - hLiquid > tolerance) {
+        // On a jump: liquid and vapour of the feed's composition side by side.
+        const double v = std::clamp((enthalpy - hLiquid) / (hVapour - hLiquid), 0.0, 1.0);
+        return bothPhases(model, *temperature, pressure,
+                          PhaseSplit{v, {z.begin(), z.end()}, {z.begin(), z.end()}});
+    }
+    return std::move(state).value();
 }
 
 Result<FlashResult> solvePH(const Mixture& mixture, double pressure, double enthalpy, std::span<const double> feed) {
@@ -139,10 +202,16 @@ Result<FlashResult> solvePH(const Mixture& mixture, double pressure, double enth
     const auto z = checkComposition(feed, mixture.size());
     if (!z) return z.failure();
     const PropertyModel& model = mixture.model();
+    if (model.phasesShareOneEquation()) return solvePHByTemperature(model, pressure, enthalpy, *z);
     using Outcome = SaturationSearch::Outcome;
     const TemperatureRange range = kTemperatureSearchRange;
     const SaturationSearch bubble = findSaturationTemperature(model, SaturationKind::bubble, pressure, *z);
     const SaturationSearch dew = findSaturationTemperature(model, SaturationKind::dew, pressure, *z);
+    if (bubble.outcome == Outcome::none || dew.outcome == Outcome::none) {
+        // No two-phase region at this pressure: one fluid from end to end.
+        const auto kindAt = [&](double t) { return feedPhase(model, t, pressure, *z); };
+        return singlePhaseAtEnthalpy(model, kindAt, pressure, enthalpy, *z, range.min, range.max);
+    }
 
     // Liquid up to the bubble point (all of the range if that lies above it).
     if (bubble.outcome != Outcome::belowRange) {

@@ -12,6 +12,7 @@
 // 298.15 K and 101325 Pa for entropy.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,19 @@ public:
     // only; the solvers then take the K-values without iterating on the
     // phases' compositions.
     virtual bool dependsOnComposition() const = 0;
+
+    // True when vapour and liquid are roots of one equation (a cubic), so
+    // that the two may coincide: a TP flash then tests the feed's stability
+    // before it splits, rather than trust the Rachford-Rice equation alone.
+    virtual bool phasesShareOneEquation() const { return false; }
+
+    // Which phase a feed that does not split is, where the model knows it
+    // better than the Rachford-Rice equation (a cubic: the root of lower
+    // Gibbs energy). Nothing: the solvers decide.
+    virtual std::optional<Phase> singlePhaseKind(double /*temperature*/, double /*pressure*/,
+                                                 std::span<const double> /*x*/) const {
+        return std::nullopt;
+    }
 
 private:
     std::vector<Compound> compounds_;

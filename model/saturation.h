@@ -35,7 +35,8 @@ Result<double> dewTemperature(const Mixture& mixture, double pressure, std::span
 // The unchecked searches behind these, for the flash solvers, which need to
 // know on which side of the range a missing point lies.
 struct SaturationSearch {
-    enum class Outcome { found, belowRange, aboveRange } outcome = Outcome::found;
+    // none: no point at all at this pressure (above a critical region)
+    enum class Outcome { found, belowRange, aboveRange, none } outcome = Outcome::found;
     double temperature = 0.0;  // K, when found
 };
 
