@@ -43,16 +43,22 @@ Result<std::vector<double>> substitute(std::vector<double> lnK, Step step, const
 
 std::vector<double> incipientComposition(SaturationKind kind, std::span<const double> lnK,
                                          std::span<const double> z) {
-    std::vector<double> w(z.size());
-    for (std::size_t i = 0; i < z.size(); ++i) w[i] = z[i] * std::exp(kind == SaturationKind::bubble ? lnK[i] : -lnK[i]);
-    double sum = 0.0;
-    for (double v : w) sum += v;
-    if (sum > 0.0 && std::isfinite(sum)) {
-        for (double& v : w) v /= sum;
+    // z_i K_i (or z_i / K_i) scaled by the largest term first, so that no
+    // K-value far from one overflows.
+    const double sign = kind == SaturationKind::bubble ? 1.0 : -1.0;
+    double largest = -std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < z.size(); ++i) {
+        if (z[i] > 0.0) largest = std::max(largest, sign * lnK[i]);
     }
+    std::vector<double> w(z.size(), 0.0);
+    if (!std::isfinite(largest)) return w;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < z.size(); ++i) {
+        if (z[i] > 0.0) sum += w[i] = z[i] * std::exp(sign * lnK[i] - largest);
+    }
+    for (double& v : w) v /= sum;
     return w;
 }
-
 
 Result<SplitAtFraction> splitAtVapourFraction(const PropertyModel& model, double temperature, double pressure,
                                               std::span<const double> z, double vapourFraction) {
