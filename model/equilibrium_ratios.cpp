@@ -79,35 +79,13 @@ Result<SplitAtFraction> splitAtVapourFraction(const PropertyModel& model, double
     return SplitAtFraction{*lnK, std::move(split)};
 }
 
-Result<IncipientPhase> incipientPhase(const PropertyModel& model, SaturationKind kind, double temperature,
-                                      double pressure, std::span<const double> z) {
-    const bool bubble = kind == SaturationKind::bubble;
-    const auto ratiosFor = [&](std::span<const double> incipient) {
-        return bubble ? lnKValues(model, temperature, pressure, z, incipient)
-                      : lnKValues(model, temperature, pressure, incipient, z);
-    };
-    std::vector<double> lnK;
-    if (!model.dependsOnComposition()) {
-        lnK = ratiosFor(z);
-    } else {
-        auto found = substitute(
-            model.initialLnKValues(temperature, pressure),
-            [&](const std::vector<double>& k) { return ratiosFor(incipientComposition(kind, k, z)); },
-            bubble ? "the bubble point's vapour" : "the dew point's liquid", temperature, pressure);
-        if (!found) return found.failure();
-        lnK = std::move(found).value();
+double lnSaturationDistance(const PropertyModel& model, SaturationKind kind, double temperature, double pressure,
+                            std::span<const double> z) {
+    std::vector<double> lnK = lnKValues(model, temperature, pressure, z, z);
+    if (kind == SaturationKind::dew) {
+        for (double& v : lnK) v = -v;
     }
-    IncipientPhase phase;
-    phase.composition = incipientComposition(kind, lnK, z);
-    if (bubble) {
-        phase.lnDistance = lnWeightedSum(z, lnK);
-    } else {
-        std::vector<double> lnInverseK(lnK.size());
-        std::transform(lnK.begin(), lnK.end(), lnInverseK.begin(), [](double v) { return -v; });
-        phase.lnDistance = lnWeightedSum(z, lnInverseK);
-    }
-    phase.lnK = std::move(lnK);
-    return phase;
+    return lnWeightedSum(z, lnK);
 }
 
 namespace {
@@ -202,41 +180,33 @@ Result<SplitAtFraction> equilibriumSplit(const PropertyModel& model, double temp
         PhaseSplit split = splitFor(lnK);
         return SplitAtFraction{std::move(lnK), std::move(split)};
     }
+    const auto onePhase = [&] {
+        const Phase kind = feedPhase(model, temperature, pressure, z);
+        PhaseSplit split{kind == Phase::vapour ? 1.0 : 0.0, {z.begin(), z.end()}, {z.begin(), z.end()}};
+        return SplitAtFraction{std::vector<double>(z.size(), 0.0), std::move(split)};
+    };
+    const bool oneEquation = model.phasesShareOneEquation();
     std::vector<double> start = model.initialLnKValues(temperature, pressure);
-    if (model.phasesShareOneEquation()) {
+    if (oneEquation) {
         // Both phases come from one equation: split only a feed that is not
         // stable, starting from the trial phase that showed it.
         auto unstable = unstableLnK(model, temperature, pressure, z);
-        const auto onePhase = [&] {
-            const Phase kind = feedPhase(model, temperature, pressure, z);
-            PhaseSplit split{kind == Phase::vapour ? 1.0 : 0.0, {z.begin(), z.end()}, {z.begin(), z.end()}};
-            return SplitAtFraction{std::vector<double>(z.size(), 0.0), std::move(split)};
-        };
         if (!unstable) return onePhase();
         start = std::move(*unstable);
-        auto lnK = substitute(
-            std::move(start),
-            [&](const std::vector<double>& k) {
-                const PhaseSplit split = splitFor(k);
-                return lnKValues(model, temperature, pressure, split.liquid, split.vapour);
-            },
-            "the TP flash's phase split (near a critical point?)", temperature, pressure);
-        if (!lnK) return lnK.failure();
-        if (trivial(*lnK)) return onePhase();
-        PhaseSplit split = splitFor(*lnK);
-        if (split.vapourFraction <= 0.0 || split.vapourFraction >= 1.0) return onePhase();
-        return SplitAtFraction{std::move(lnK).value(), std::move(split)};
     }
-    const auto lnK = substitute(
+    auto lnK = substitute(
         std::move(start),
         [&](const std::vector<double>& k) {
             const PhaseSplit split = splitFor(k);
             return lnKValues(model, temperature, pressure, split.liquid, split.vapour);
         },
-        "the TP flash's phase split", temperature, pressure);
+        oneEquation ? "the TP flash's phase split (near a critical point?)" : "the TP flash's phase split",
+        temperature, pressure);
     if (!lnK) return lnK.failure();
+    if (oneEquation && trivial(*lnK)) return onePhase();
     PhaseSplit split = splitFor(*lnK);
-    return SplitAtFraction{*lnK, std::move(split)};
+    if (oneEquation && (split.vapourFraction <= 0.0 || split.vapourFraction >= 1.0)) return onePhase();
+    return SplitAtFraction{std::move(lnK).value(), std::move(split)};
 }
 
 }  // namespace vantorel::model

@@ -26,23 +26,16 @@ Result<SplitAtFraction> splitAtVapourFraction(const PropertyModel& model, double
 
 enum class SaturationKind { bubble, dew };
 
-// The phase that appears first from the feed z at its bubble point (vapour)
-// or dew point (liquid), at (T, P), and how far the feed is from that point:
-// ln sum z_i K_i at the bubble point, ln sum z_i / K_i at the dew point, both
-// zero at the point itself.
-struct IncipientPhase {
-    std::vector<double> lnK;
-    std::vector<double> composition;
-    double lnDistance = 0.0;
-};
-
 // The incipient phase's composition for these K-values: z_i K_i (bubble) or
 // z_i / K_i (dew), normalised.
 std::vector<double> incipientComposition(SaturationKind kind, std::span<const double> lnK,
                                          std::span<const double> z);
 
-Result<IncipientPhase> incipientPhase(const PropertyModel& model, SaturationKind kind, double temperature,
-                                      double pressure, std::span<const double> z);
+// For a model whose fugacity coefficients depend on T and P alone: how far
+// the feed z at (T, P) is from its bubble point, ln sum z_i K_i, or from its
+// dew point, ln sum z_i / K_i; both zero at the point itself.
+double lnSaturationDistance(const PropertyModel& model, SaturationKind kind, double temperature, double pressure,
+                            std::span<const double> z);
 
 // The phase a feed of composition z is on its own: the model's answer, or the
 // phase of lower Gibbs energy.

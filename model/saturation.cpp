@@ -73,13 +73,12 @@ Result<double> lnSaturationPressure(const PropertyModel& model, SaturationKind k
     // At the bubble point ln sum z K = 0. K falls as the pressure rises, about
     // as 1 / P, so P sum z K (or, at the dew point, P / sum z / K) is the next
     // estimate: exact at once where K is exactly proportional to 1 / P.
-    const double sign = kind == SaturationKind::bubble ? 1.0 : -1.0;
     double lnPressure = std::log(kStandardAtmosphere);
     if (!model.dependsOnComposition()) {
+        const double sign = kind == SaturationKind::bubble ? 1.0 : -1.0;
         for (int step = 0; step < kMaxPressureSteps; ++step) {
-            const auto incipient = incipientPhase(model, kind, temperature, std::exp(lnPressure), z);
-            if (!incipient) return incipient.failure();
-            const double change = sign * incipient->lnDistance;
+            const double change =
+                sign * lnSaturationDistance(model, kind, temperature, std::exp(lnPressure), z);
             lnPressure += change;
             // A pressure beyond the range of numbers cannot be tried again; the
             // caller says so, or compares its logarithm.
