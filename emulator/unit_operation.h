@@ -1,5 +1,5 @@
 // The modelled unit operation: answers every request of the gateway from a
-// unit (unit.h) and the ideal thermodynamic model, and keeps what the script
+// unit (unit.h) and the property model its unit file chose, and keeps what the script
 // produced (outcome.h). It is the emulator's responder for the block server.
 #pragma once
 

@@ -47,7 +47,7 @@ const ActivityEntry kNrtl[] = {
     // 0.894, 351.3 K).
     {"64-17-5", "7732-18-5", {-0.8009, 3.4578, 246.18, -586.0809, 0.3}},
     // methanol - water: J. Gmehling, U. Onken, Vapor-Liquid Equilibrium Data
-    // Collection, DECHEMA Chemistry Data Series Vol. I, Part 1, 1977, at
+    // Collection, DECHEMA Chemistry Data Series Vol. I/1, 1977, at
     // 760 mmHg: A12 = -253.88, A21 = 845.21 cal/mol, alpha = 0.2994.
     {"67-56-1", "7732-18-5", nrtlFromCalories(-253.88, 845.21, 0.2994)},
     // 1-propanol - water: J. M. Smith, H. C. Van Ness, M. M. Abbott,

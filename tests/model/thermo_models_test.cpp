@@ -259,6 +259,29 @@ TEST(EveryModel, HeatCapacityIsTheSlopeOfEnthalpy) {
     }
 }
 
+TEST(EveryModel, PureLiquidAndVapourHaveEqualGibbsEnergyAtSaturation) {
+    // What ties each model's entropy to its enthalpy and fugacities: at the
+    // model's own saturation pressure the two phases of a pure compound have
+    // equal G = H - T S.
+    const struct {
+        std::string compound;
+        double temperature;
+    } cases[] = {{"propane", 250.0}, {"benzene", 350.0}, {"water", 373.15}, {"carbon dioxide", 270.0}};
+    for (const std::string& model : kAllModels) {
+        for (const auto& c : cases) {
+            const Mixture pure = under(model, {c.compound});
+            const double pressure = required(bubblePressure(pure, c.temperature, kPure));
+            const auto liquid = required(pure.properties(Phase::liquid, c.temperature, pressure, kPure));
+            const auto vapour = required(pure.properties(Phase::vapour, c.temperature, pressure, kPure));
+            EXPECT_NEAR(liquid.molarEnthalpy - c.temperature * liquid.molarEntropy,
+                        vapour.molarEnthalpy - c.temperature * vapour.molarEntropy,
+                        1e-6 * std::fabs(vapour.molarEnthalpy) + 1e-3)
+                << model << ", " << c.compound;
+            EXPECT_GT(vapour.molarEnthalpy - liquid.molarEnthalpy, 0.0) << model << ", " << c.compound;
+        }
+    }
+}
+
 TEST(CubicEquations, AOnePhaseFeedIsFoundStableAndNamed) {
     // The tangent-plane test keeps a one-phase feed whole, and the phase is
     // the root of lower Gibbs energy (or, for a dense fluid with one root,
