@@ -21,6 +21,7 @@ namespace {
 constexpr double kTemperatureTolerance = 1e-9;  // K
 constexpr double kLnPressureTolerance = 1e-13;  // relative pressure
 constexpr double kVapourFractionTolerance = 1e-14;
+constexpr double kBalanceTolerance = 1e-7;  // Rachford-Rice residual of a split, in mole fractions
 constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 
 FlashPhase phaseAt(const PropertyModel& model, Phase phase, double temperature, double pressure,
@@ -57,11 +58,19 @@ FlashResult bothPhases(const PropertyModel& model, double temperature, double pr
     return result;
 }
 
-// Both phases at (T, P) when a fraction V of the feed is vapour.
+// Both phases at (T, P) when a fraction V of the feed is vapour. The split
+// must balance (a Rachford-Rice residual of zero): where a model has more
+// than one set of K-values at this state and the search found the wrong one,
+// this is a failure, not an answer with unequal fugacities.
 Result<FlashResult> bothPhasesAt(const PropertyModel& model, double temperature, double pressure,
                                  std::span<const double> z, double vapourFraction) {
     auto split = splitAtVapourFraction(model, temperature, pressure, z, vapourFraction);
     if (!split) return split.failure();
+    if (!(std::fabs(rachfordRiceResidual(split->lnK, z, vapourFraction)) <= kBalanceTolerance)) {
+        return fail("no split with equal fugacities at vapour fraction " + formatNumber(vapourFraction) + ", " +
+                    formatNumber(temperature) + " K and " + formatNumber(pressure) +
+                    " Pa (the model may see two liquids, or a critical region, here)");
+    }
     return bothPhases(model, temperature, pressure, std::move(split).value().split);
 }
 

@@ -303,6 +303,28 @@ TEST(CubicEquations, AOnePhaseFeedIsFoundStableAndNamed) {
     }
 }
 
+TEST(CubicEquations, AMixtureTheyCannotDescribeGetsEquilibriumOrAText) {
+    // Ethanol and water under a cubic with k_ij = 0: more than one set of
+    // K-values fits some states. Each vapour-fraction flash either finds a
+    // split with equal fugacities or says it found none; none hands back an
+    // unbalanced one.
+    const std::vector<double> z{0.3, 0.7};
+    for (const std::string model : {"peng-robinson", "srk"}) {
+        const Mixture mixture = under(model, {"ethanol", "water"});
+        for (const double fraction : {0.0, 0.2, 0.4, 0.5, 0.8, 1.0}) {
+            for (const Result<FlashResult>& r :
+                 {flashPVF(mixture, kStandardAtmosphere, fraction, z), flashTVF(mixture, 360.0, fraction, z)}) {
+                if (r) {
+                    expectEqualFugacities(mixture, *r, model);
+                } else {
+                    EXPECT_NE(r.error().find("no split with equal fugacities at vapour fraction"), std::string::npos)
+                        << r.error();
+                }
+            }
+        }
+    }
+}
+
 TEST(CubicEquations, NoSaturationAboveTheCriticalPointSaysWhere) {
     const Mixture co2 = under("peng-robinson", {"carbon dioxide"});
     const auto above = bubblePressure(co2, 320.0, kPure);
