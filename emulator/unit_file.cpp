@@ -181,7 +181,7 @@ model::ModelChoice readThermo(ObjectReader& root, std::vector<Problem>& problems
             p.aji = item.number("aji", false).value_or(0.0);
             p.bij = item.number("bij", false).value_or(0.0);
             p.bji = item.number("bji", false).value_or(0.0);
-            p.alpha = item.number("alpha", std::string_view(key) == "nrtl").value_or(0.3);
+            if (std::string_view(key) == "nrtl") p.alpha = item.number("alpha").value_or(0.3);
             choice.pairs.push_back({std::move(i), std::move(j), p});
         });
     }

@@ -152,6 +152,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"PairMissingValue",
                 [](Json& u) { u["thermo"] = Json::parse(R"({"model": "srk", "kij": [{"i": "benzene", "j": "toluene"}]})"); },
                 "unit.json: thermo.kij[0].value: missing"},
+        BadCase{"AlphaOnWilson",
+                [](Json& u) {
+                    u["thermo"] = Json::parse(R"({"model": "wilson", "wilson": [{"i": "benzene", "j": "toluene", "alpha": 0.3}]})");
+                },
+                "unit.json: thermo.wilson[0].alpha: unknown key"},
         BadCase{"UnknownThermoKey", [](Json& u) { u["thermo"] = {{"model", "srk"}, {"kji", Json::array()}}; },
                 "unit.json: thermo.kji: unknown key"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -303,6 +303,24 @@ TEST(CubicEquations, AOnePhaseFeedIsFoundStableAndNamed) {
     }
 }
 
+TEST(CubicEquations, APHFlashSplitsAPureCompoundAtItsBoilingPoint) {
+    // A pure compound's enthalpy jumps at its boiling temperature; the PH
+    // flash lands on the jump and finds the vapour fraction there.
+    for (const std::string model : {"peng-robinson", "srk"}) {
+        const Mixture water = under(model, {"water"});
+        const double boiling = required(bubbleTemperature(water, kStandardAtmosphere, kPure));
+        const auto liquid = required(water.properties(Phase::liquid, boiling, kStandardAtmosphere, kPure));
+        const auto vapour = required(water.properties(Phase::vapour, boiling, kStandardAtmosphere, kPure));
+        for (const double fraction : {0.3, 0.8}) {
+            const double enthalpy = (1 - fraction) * liquid.molarEnthalpy + fraction * vapour.molarEnthalpy;
+            const FlashResult r = required(flashPH(water, kStandardAtmosphere, enthalpy, kPure));
+            EXPECT_NEAR(r.temperature, boiling, 1e-6) << model;
+            EXPECT_NEAR(r.vapourFraction, fraction, 1e-6) << model;
+            EXPECT_NEAR(r.molarEnthalpy, enthalpy, 1e-6 * std::fabs(enthalpy)) << model;
+        }
+    }
+}
+
 TEST(CubicEquations, AMixtureTheyCannotDescribeGetsEquilibriumOrAText) {
     // Ethanol and water under a cubic with k_ij = 0: more than one set of
     // K-values fits some states. Each vapour-fraction flash either finds a
