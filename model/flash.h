@@ -5,10 +5,14 @@
 // K-values; it names no model.
 //
 // Offered pairs:
-//   temperature + pressure        TP flash: Rachford-Rice on the K-values;
+//   temperature + pressure        TP flash: Rachford-Rice on the K-values,
+//                                 after a stability test where both phases
+//                                 come from one equation (a cubic);
 //   pressure + enthalpy           PH (adiabatic) flash: temperature found on
 //                                 the liquid or vapour branch, or the vapour
 //                                 fraction found across the two-phase region;
+//                                 under a cubic, the temperature whose TP
+//                                 flash has the enthalpy;
 //   temperature + vapour fraction P found between dew and bubble pressures;
 //   pressure + vapour fraction    T found between bubble and dew temperatures.
 // Any other pair is refused with a text. Outside the two-phase region a TP or
