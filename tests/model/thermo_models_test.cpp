@@ -145,8 +145,10 @@ TEST(ActivityModels, EthanolWaterAzeotropeAtOneAtmosphere) {
 }
 
 TEST(ActivityModels, PropanolWaterUnderWilsonAndNrtlBoilsAtTheAzeotrope) {
-    // 1-propanol - water boils lowest near x = 0.43 at 87.7 C (Smith, Van
-    // Ness, Abbott, 7th ed., Chapter 12, whose parameters are built in).
+    // 1-propanol - water boils lowest at about x = 0.43 and 87.7 C (Gmehling
+    // et al., Azeotropic Data, above). With the built-in parameters (Smith,
+    // Van Ness, Abbott, 7th ed., Chapter 12) NRTL puts the azeotrope at
+    // x = 0.447 and 87.52 C, Wilson at x = 0.456 and 87.73 C.
     for (const std::string model : {"nrtl", "wilson"}) {
         const Mixture mixture = under(model, {"1-propanol", "water"});
         const std::vector<double> x{0.43, 0.57};
