@@ -174,6 +174,22 @@ def block_io(table, quick):
         table.add(name, seconds, "ns", "memcpy of the same bytes", results[name + "/memcpy"])
 
 
+def flashes(table, quick):
+    table.section("TP flashes under each property model, beside the ideal model's (Google Benchmark)")
+    out = run_program("vantorel-bench-flash", ["--benchmark_format=json",
+                                               f"--benchmark_min_time={0.05 if quick else 0.5}"])
+    results = {}
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("error_occurred"):
+            raise SystemExit(f"{b['name']}: {b.get('error_message', 'failed')}")
+        results[b["name"]] = b["real_time"] * {"ns": 1e-9, "us": 1e-6, "ms": 1e-3}[b["time_unit"]]
+    for name, seconds in results.items():
+        _, model, count = name.split("/")
+        ideal = results[f"TPFlash/ideal/{count}"]
+        table.add(f"{count} compounds, {model}: {1 / seconds:,.0f} flashes/s", seconds, "us",
+                  f"ideal, {count} compounds: {1 / ideal:,.0f} flashes/s", ideal)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--calls", type=int, default=200000)
@@ -193,6 +209,7 @@ def main():
     large_replies(table, args.rounds, args.quick)
     allocations(table, 2000 if not args.quick else 200)
     block_io(table, args.quick)
+    flashes(table, args.quick)
     table.print()
     print("Medians of", args.rounds, "rounds; one core: Scilab and the host under taskset -c", ONE_CORE)
 

@@ -40,6 +40,10 @@ Json valueJson(const ParameterValue& value) {
 std::string summaryText(const Unit& unit, const RunResult& result) {
     std::string out = unit.name + ": ";
     out += result.end.completed ? "the script ran to its end\n" : "the script stopped: " + result.end.error + "\n";
+    if (unit.thermoModel != "ideal") {
+        out += "\nThermodynamics: " + unit.thermoModel + "\n";
+        for (const std::string& note : unit.thermoNotes) out += "  " + note + "\n";
+    }
 
     out += "\nProducts\n";
     for (const Product& product : result.outcome.products) {

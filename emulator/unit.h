@@ -49,6 +49,8 @@ struct Unit {
     std::vector<Feed> feeds;             // numbered from 1 by the script
     std::vector<std::string> products;   // numbered from 1 by the script
     std::vector<Parameter> parameters;
+    std::string thermoModel = "ideal";     // the property model the unit file chose
+    std::vector<std::string> thermoNotes;  // what the run's summary says of it once (pairs taken as ideal)
 };
 
 }  // namespace vantorel::emulator

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "model/compound_database.h"
+#include "model/model_choice.h"
 
 namespace vantorel::emulator {
 namespace {
@@ -116,7 +117,7 @@ std::vector<std::string> textList(ObjectReader& reader, std::string_view key, bo
     return texts;
 }
 
-void readCompounds(ObjectReader& root, LoadedUnit& loaded, std::vector<Problem>& problems) {
+std::vector<model::Compound> readCompounds(ObjectReader& root, LoadedUnit& loaded, std::vector<Problem>& problems) {
     loaded.unit.compounds = textList(root, "compounds", false, problems);
     std::vector<model::Compound> found;
     std::set<std::string> cas;
@@ -130,7 +131,62 @@ void readCompounds(ObjectReader& root, LoadedUnit& loaded, std::vector<Problem>&
             found.push_back(*compound);
         }
     }
-    loaded.mixture = model::IdealMixture(std::move(found));
+    return found;
+}
+
+// "thermo": {"model": NAME, "kij": [{"i", "j", "value"}], "nrtl" or "wilson":
+// [{"i", "j", "aij", "aji", "bij", "bji", "alpha"}]}; without it the ideal model.
+model::ModelChoice readThermo(ObjectReader& root, std::vector<Problem>& problems) {
+    model::ModelChoice choice;
+    const Json* thermo = root.get("thermo", false);
+    if (thermo == nullptr) return choice;
+    if (!thermo->is_object()) {
+        problems.push_back({"thermo", "expected an object, found " + typeName(*thermo)});
+        return choice;
+    }
+    ObjectReader reader(*thermo, "thermo", problems);
+    reader.text("model", choice.model);
+    const auto pairList = [&](const char* key, auto read) {
+        const Json* list = reader.get(key, false);
+        if (list == nullptr) return;
+        const std::string path = reader.keyPath(key);
+        if (!list->is_array()) {
+            problems.push_back({path, "expected a list, found " + typeName(*list)});
+            return;
+        }
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            if (!(*list)[i].is_object()) {
+                problems.push_back({indexed(path, i), "expected an object, found " + typeName((*list)[i])});
+                continue;
+            }
+            ObjectReader item((*list)[i], indexed(path, i), problems);
+            std::string first, second;
+            item.text("i", first);
+            item.text("j", second);
+            read(item, std::move(first), std::move(second));
+            item.refuseUnknownKeys();
+        }
+    };
+    pairList("kij", [&](ObjectReader& item, std::string i, std::string j) {
+        choice.kij.push_back({std::move(i), std::move(j), item.number("value").value_or(0.0)});
+    });
+    for (const char* key : {"nrtl", "wilson"}) {
+        pairList(key, [&](ObjectReader& item, std::string i, std::string j) {
+            if (choice.model != key) {
+                item.problem(item.keyPath("i"), std::string(key) + " parameters do not apply to the model \"" +
+                                                    choice.model + "\"");
+            }
+            model::ActivityParameters p;
+            p.aij = item.number("aij", false).value_or(0.0);
+            p.aji = item.number("aji", false).value_or(0.0);
+            p.bij = item.number("bij", false).value_or(0.0);
+            p.bji = item.number("bji", false).value_or(0.0);
+            if (std::string_view(key) == "nrtl") p.alpha = item.number("alpha").value_or(0.3);
+            choice.pairs.push_back({std::move(i), std::move(j), p});
+        });
+    }
+    reader.refuseUnknownKeys();
+    return choice;
 }
 
 void readFeed(const Json& item, const std::string& path, std::size_t compounds, Feed& feed,
@@ -359,11 +415,12 @@ std::optional<LoadedUnit> parseUnit(std::string_view text, std::string_view name
     }
 
     std::vector<Problem> problems;
-    LoadedUnit loaded{{}, model::IdealMixture({})};
+    LoadedUnit loaded{{}, model::Mixture::ideal({})};
     Unit& unit = loaded.unit;
     ObjectReader root(document, "", problems);
     root.text("name", unit.name);
-    readCompounds(root, loaded, problems);
+    std::vector<model::Compound> found = readCompounds(root, loaded, problems);
+    const model::ModelChoice thermo = readThermo(root, problems);
     unit.phases = textList(root, "phases", false, problems);
     root.text("vaporPhase", unit.vaporPhase, false);
     root.text("liquidPhase", unit.liquidPhase, false);
@@ -382,6 +439,16 @@ std::optional<LoadedUnit> parseUnit(std::string_view text, std::string_view name
         if (!unit.parameters[i].name.empty() && !parameterNames.insert(unit.parameters[i].name).second)
             problems.push_back({indexed("parameters", i) + ".name", "\"" + unit.parameters[i].name + "\" is used twice"});
     root.refuseUnknownKeys();
+    if (problems.empty()) {
+        model::Result<model::ChosenMixture> chosen = model::chooseMixture(std::move(found), thermo);
+        if (!chosen) {
+            problems.push_back({"thermo", chosen.error()});
+        } else {
+            loaded.mixture = std::move(chosen->mixture);
+            unit.thermoModel = thermo.model;
+            unit.thermoNotes = std::move(chosen->notes);
+        }
+    }
 
     if (!problems.empty()) {
         error.clear();

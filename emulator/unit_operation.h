@@ -1,5 +1,5 @@
 // The modelled unit operation: answers every request of the gateway from a
-// unit (unit.h) and the ideal thermodynamic model, and keeps what the script
+// unit (unit.h) and the property model its unit file chose, and keeps what the script
 // produced (outcome.h). It is the emulator's responder for the block server.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include "emulator/outcome.h"
 #include "emulator/unit.h"
 #include "host/block_server.h"
-#include "model/ideal_mixture.h"
+#include "model/mixture.h"
 
 namespace vantorel::emulator {
 
@@ -19,7 +19,7 @@ class UnitOperation final : public host::Responder {
 public:
     // The mixture holds the unit's compounds in the unit's order. The
     // working directory is Scilab's, where setReport leaves its file.
-    UnitOperation(Unit unit, model::IdealMixture mixture, std::filesystem::path workingDirectory);
+    UnitOperation(Unit unit, model::Mixture mixture, std::filesystem::path workingDirectory);
     ~UnitOperation() override;
 
     // Writes the reply (status 0 and its fields, or a non-zero status and a

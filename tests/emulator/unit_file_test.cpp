@@ -54,6 +54,27 @@ TEST(UnitFile, AGoodFileGivesTheUnitAndItsMixture) {
     EXPECT_EQ(u.parameters[3].value.text, "flash");
 }
 
+TEST(UnitFile, TheThermoKeyChoosesTheModelAndSaysWhichPairsAreIdeal) {
+    Json unit = goodUnit();
+    std::string error;
+    std::optional<LoadedUnit> loaded = parse(unit, error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(loaded->mixture.model().name(), "ideal");
+    unit["thermo"] = Json::parse(R"({"model": "peng-robinson", "kij": [{"i": "toluene", "j": "benzene", "value": 0.01}]})");
+    loaded = parse(unit, error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(loaded->mixture.model().name(), "peng-robinson");
+    EXPECT_EQ(loaded->unit.thermoModel, "peng-robinson");
+    EXPECT_TRUE(loaded->unit.thermoNotes.empty());
+
+    unit["thermo"] = {{"model", "nrtl"}};
+    loaded = parse(unit, error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(loaded->mixture.model().name(), "nrtl");
+    EXPECT_EQ(loaded->unit.thermoNotes,
+              (std::vector<std::string>{"no binary parameters for benzene - toluene: taken as ideal (zero)"}));
+}
+
 struct BadCase {
     const char* name;
     void (*change)(Json&);
@@ -112,7 +133,32 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BoundsOnText", [](Json& u) { u["parameters"][3]["lower"] = 0; },
                 "unit.json: parameters[3].lower: unknown key"},
         BadCase{"NotAnObject", [](Json& u) { u = Json::array(); },
-                "unit.json: expected an object with the unit's keys, found a list"}),
+                "unit.json: expected an object with the unit's keys, found a list"},
+        BadCase{"UnknownModel", [](Json& u) { u["thermo"] = {{"model", "van-der-waals"}}; },
+                "unit.json: thermo: unknown model \"van-der-waals\"; the models are ideal, peng-robinson, srk, nrtl, "
+                "wilson"},
+        BadCase{"ThermoWithoutModel", [](Json& u) { u["thermo"] = Json::object(); }, "unit.json: thermo.model: missing"},
+        BadCase{"KijOnActivityModel",
+                [](Json& u) { u["thermo"] = Json::parse(R"({"model": "nrtl", "kij": [{"i": "benzene", "j": "toluene", "value": 0.01}]})"); },
+                "unit.json: thermo: kij does not apply to nrtl"},
+        BadCase{"NrtlPairsOnWilson",
+                [](Json& u) {
+                    u["thermo"] = Json::parse(R"({"model": "wilson", "nrtl": [{"i": "benzene", "j": "toluene", "alpha": 0.3}]})");
+                },
+                "unit.json: thermo.nrtl[0].i: nrtl parameters do not apply to the model \"wilson\""},
+        BadCase{"PairCompoundNotInUnit",
+                [](Json& u) { u["thermo"] = Json::parse(R"({"model": "srk", "kij": [{"i": "benzene", "j": "water", "value": 0.1}]})"); },
+                "unit.json: thermo: kij[0]: \"water\" is not one of the unit's compounds"},
+        BadCase{"PairMissingValue",
+                [](Json& u) { u["thermo"] = Json::parse(R"({"model": "srk", "kij": [{"i": "benzene", "j": "toluene"}]})"); },
+                "unit.json: thermo.kij[0].value: missing"},
+        BadCase{"AlphaOnWilson",
+                [](Json& u) {
+                    u["thermo"] = Json::parse(R"({"model": "wilson", "wilson": [{"i": "benzene", "j": "toluene", "alpha": 0.3}]})");
+                },
+                "unit.json: thermo.wilson[0].alpha: unknown key"},
+        BadCase{"UnknownThermoKey", [](Json& u) { u["thermo"] = {{"model", "srk"}, {"kji", Json::array()}}; },
+                "unit.json: thermo.kji: unknown key"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UnitFile, EveryProblemIsReportedOnALineOfItsOwn) {

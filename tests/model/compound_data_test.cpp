@@ -26,12 +26,18 @@ const std::map<std::string, double> kHeatCapacityAt298ByCas = {
     {"111-65-9", 187.78}, {"71-43-2", 82.43},   {"108-88-3", 103.75}, {"100-41-4", 127.4},
     {"95-47-6", 132.31},  {"106-42-3", 126.02}, {"67-56-1", 44.06},   {"64-17-5", 65.21},
     {"71-23-8", 85.56},   {"7732-18-5", 33.58}, {"7727-37-9", 29.12}, {"7782-44-7", 29.38},
-    {"124-38-9", 37.13},  {"1333-74-0", 28.84}, {"630-08-0", 29.14},
+    {"124-38-9", 37.13},  {"1333-74-0", 28.84}, {"630-08-0", 29.14},  {"67-64-1", 74.52},
+    {"78-93-3", 103.26},  {"64-19-7", 63.44},   {"67-66-3", 65.4},    {"75-09-2", 50.88},
+    {"56-23-5", 83.43},   {"110-82-7", 106.1},  {"108-87-2", 135.8},  {"7664-41-7", 35.65},
+    {"7783-06-4", 34.12}, {"7440-37-1", 20.79}, {"67-63-0", 89.32},   {"71-36-3", 108.03},
+    {"74-85-1", 42.9},    {"115-07-1", 64.32},  {"141-78-6", 113.64}, {"108-90-7", 97.99},
+    {"124-18-5", 233.05},
 };
 
 // Standard atomic weights, g/mol (IUPAC 2013, conventional values).
 const std::map<std::string, double> kAtomicWeights = {
-    {"C", 12.011}, {"H", 1.008}, {"N", 14.007}, {"O", 15.999}};
+    {"C", 12.011}, {"H", 1.008}, {"N", 14.007}, {"O", 15.999},
+    {"S", 32.06},  {"Cl", 35.45}, {"Ar", 39.948}};
 
 // The molecular weight a Hill formula such as "C2H6O" adds up to, g/mol;
 // NaN for an element missing from kAtomicWeights.
@@ -54,6 +60,29 @@ double formulaWeight(const std::string& formula) {
     return weight;
 }
 
+// Where the tables disagree by more than the tolerances below, the bound met
+// instead, with the disagreement (the data file notes each one).
+struct KnownDisagreement {
+    double boilingPointPressure = 0.02;  // relative, Psat(Tb) against one atmosphere
+    double criticalPressure = 0.02;      // relative, Psat at the correlation's end against Pc
+    double criticalTemperature = 0.002;  // relative, the correlation's end against Tc
+};
+const std::map<std::string, KnownDisagreement> kKnownDisagreementsByCas = {
+    // hydrogen sulfide: the correlation boils at 212.9 K, the CRC Handbook gives 213.6 K
+    {"7783-06-4", {.boilingPointPressure = 0.04}},
+    // 2-propanol: the correlation boils at 354.76 K, the CRC Handbook gives 355.45 K
+    {"67-63-0", {.boilingPointPressure = 0.03}},
+    // dichloromethane: the correlation ends at DIPPR's 60.9 bar, measured Pc is 63.55 bar
+    {"75-09-2", {.criticalPressure = 0.045}},
+    // acetic acid: the correlation ends at DIPPR's 591.95 K, PSRK's Tc is 594.4 K
+    {"64-19-7", {.criticalTemperature = 0.005}},
+};
+
+KnownDisagreement tolerancesFor(const Compound& compound) {
+    const auto known = kKnownDisagreementsByCas.find(compound.cas);
+    return known == kKnownDisagreementsByCas.end() ? KnownDisagreement{} : known->second;
+}
+
 class EachBuiltInCompound : public ::testing::TestWithParam<Compound> {};
 
 TEST_P(EachBuiltInCompound, VapourPressureIsOneAtmosphereAtNormalBoilingPoint) {
@@ -64,15 +93,17 @@ TEST_P(EachBuiltInCompound, VapourPressureIsOneAtmosphereAtNormalBoilingPoint) {
         return;
     }
     EXPECT_NEAR(vapourPressure(compound, *compound.normalBoilingPoint) / kStandardAtmosphere, 1.0,
-                0.02);
+                tolerancesFor(compound).boilingPointPressure);
 }
 
 TEST_P(EachBuiltInCompound, VapourPressureCorrelationEndsAtCriticalPressure) {
     // The vapour-pressure table ends its range at the critical point.
     const Compound& compound = GetParam();
     const double atUpperEnd = vapourPressure(compound, compound.vapourPressure.range.max);
-    EXPECT_NEAR(atUpperEnd / compound.criticalPressure, 1.0, 0.02);
-    EXPECT_NEAR(compound.vapourPressure.range.max / compound.criticalTemperature, 1.0, 0.002);
+    const KnownDisagreement tolerances = tolerancesFor(compound);
+    EXPECT_NEAR(atUpperEnd / compound.criticalPressure, 1.0, tolerances.criticalPressure);
+    EXPECT_NEAR(compound.vapourPressure.range.max / compound.criticalTemperature, 1.0,
+                tolerances.criticalTemperature);
 }
 
 TEST_P(EachBuiltInCompound, MolecularWeightMatchesFormula) {

@@ -101,6 +101,43 @@ class Examples(EmulatorTest):
         self.assertIn("CAS 110-54-3", report["lines"][1])
 
 
+    def test_ethanol_water_flash_near_the_azeotrope(self):
+        done, results = self.run_unit(*example("ethanol_water"))
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertTrue(results["completed"], results["error"])
+        # Half vaporised at 0.85 ethanol, just below the azeotrope (0.894 at
+        # 351.3 K): the temperature is within a few tenths of it and the
+        # relative volatility close to 1.
+        self.assertAlmostEqual(results["parameters"]["Temperature"], 351.3, delta=0.3)
+        alpha = results["parameters"]["RelativeVolatility"]
+        self.assertTrue(1.0 < alpha < 1.2, alpha)
+        vapour, liquid = results["products"]
+        self.assertGreater(vapour["composition"][0], liquid["composition"][0])
+        self.assertIn("Thermodynamics: nrtl", done.stdout)
+
+    def test_natural_gas_cools_through_the_valve(self):
+        done, results = self.run_unit(*example("natural_gas"))
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertTrue(results["completed"], results["error"])
+        # An ideal gas keeps its temperature through a valve; a real one at
+        # pipeline pressure is far from ideal and cools.
+        self.assertLess(results["parameters"]["OutletTemperature"], 283.15 - 10)
+        self.assertTrue(0.7 < results["parameters"]["InletCompressibility"] < 0.9)
+        self.assertIn("Thermodynamics: peng-robinson", done.stdout)
+        self.assertIn("no binary parameters for", done.stdout)
+
+    def test_every_model_runs_every_example(self):
+        for name in ("flash_drum", "heater", "mixer", "ethanol_water", "natural_gas"):
+            for model in ("ideal", "peng-robinson", "srk", "nrtl", "wilson"):
+                with self.subTest(example=name, model=model):
+                    done, results = self.run_unit(*example(name), "--set", json.dumps({"model": model}).join(
+                        ["thermo=", ""]))
+                    self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+                    self.assertTrue(results["completed"], results["error"])
+                    if model != "ideal":
+                        self.assertIn("Thermodynamics: " + model, done.stdout)
+
+
 class Refusals(EmulatorTest):
     def test_bad_unit_file_is_refused_before_scilab_starts(self):
         unit = self.write("unit.json", json.dumps({

@@ -1,0 +1,131 @@
+#include "model/model_choice.h"
+
+#include <memory>
+#include <optional>
+
+#include "model/binary_parameters.h"
+#include "model/compound_database.h"
+#include "model/cubic_eos.h"
+#include "model/ideal_model.h"
+
+namespace vantorel::model {
+
+namespace {
+
+std::string modelList() {
+    std::string text;
+    for (std::string_view name : kModelNames) text += (text.empty() ? "" : ", ") + std::string(name);
+    return text;
+}
+
+// The positions in the mixture of a given pair's two compounds.
+Result<std::pair<std::size_t, std::size_t>> positionsOf(const std::vector<Compound>& compounds, const std::string& i,
+                                                        const std::string& j, const std::string& where) {
+    std::size_t found[2];
+    const std::string* names[] = {&i, &j};
+    for (int k = 0; k < 2; ++k) {
+        const Result<Compound> compound = findCompound(*names[k]);
+        if (!compound) return fail(where + ": " + compound.error());
+        std::optional<std::size_t> position;
+        for (std::size_t p = 0; p < compounds.size(); ++p) {
+            if (compounds[p].cas == compound->cas) position = p;
+        }
+        if (!position) return fail(where + ": \"" + *names[k] + "\" is not one of the unit's compounds");
+        found[k] = *position;
+    }
+    if (found[0] == found[1]) return fail(where + ": a pair needs two different compounds");
+    return std::pair{found[0], found[1]};
+}
+
+std::string pairName(const std::vector<Compound>& compounds, std::size_t i, std::size_t j) {
+    return compounds[i].name + " - " + compounds[j].name;
+}
+
+std::string idealPairsNote(const std::vector<std::string>& pairs) {
+    std::string text = "no binary parameters for ";
+    for (std::size_t k = 0; k < pairs.size(); ++k) text += (k == 0 ? "" : ", ") + pairs[k];
+    return text + ": taken as ideal (zero)";
+}
+
+Result<ChosenMixture> cubic(std::vector<Compound> compounds, const ModelChoice& choice, CubicEquation equation) {
+    if (!choice.pairs.empty()) return fail("nrtl and wilson parameters do not apply to " + choice.model);
+    const std::size_t n = compounds.size();
+    std::vector<double> kij(n * n, 0.0);
+    std::vector<bool> given(n * n, false);
+    for (std::size_t k = 0; k < choice.kij.size(); ++k) {
+        const GivenKij& g = choice.kij[k];
+        const auto at = positionsOf(compounds, g.i, g.j, "kij[" + std::to_string(k) + "]");
+        if (!at) return at.failure();
+        const auto [i, j] = *at;
+        kij[i * n + j] = kij[j * n + i] = g.value;
+        given[i * n + j] = given[j * n + i] = true;
+    }
+    std::vector<std::string> idealPairs;
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = i + 1; j < n; ++j) {
+            if (given[i * n + j]) continue;
+            if (const auto value = builtInKij(equation, compounds[i].cas, compounds[j].cas)) {
+                kij[i * n + j] = kij[j * n + i] = *value;
+            } else {
+                idealPairs.push_back(pairName(compounds, i, j));
+            }
+        }
+    }
+    std::vector<std::string> notes;
+    if (!idealPairs.empty()) notes.push_back(idealPairsNote(idealPairs));
+    return ChosenMixture{Mixture(std::make_shared<CubicModel>(std::move(compounds), equation, std::move(kij))),
+                         std::move(notes)};
+}
+
+Result<ChosenMixture> activity(std::vector<Compound> compounds, const ModelChoice& choice,
+                               ActivityEquation equation) {
+    if (!choice.kij.empty()) return fail("kij does not apply to " + choice.model);
+    const std::size_t n = compounds.size();
+    std::vector<ActivityParameters> pairs(n * n);
+    std::vector<bool> given(n * n, false);
+    for (std::size_t k = 0; k < choice.pairs.size(); ++k) {
+        const GivenActivityPair& g = choice.pairs[k];
+        const auto at = positionsOf(compounds, g.i, g.j, choice.model + "[" + std::to_string(k) + "]");
+        if (!at) return at.failure();
+        auto [i, j] = *at;
+        ActivityParameters p = g.parameters;
+        if (i > j) {
+            std::swap(i, j);
+            p = {p.aji, p.aij, p.bji, p.bij, p.alpha};
+        }
+        pairs[i * n + j] = p;
+        given[i * n + j] = true;
+    }
+    std::vector<std::string> idealPairs;
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = i + 1; j < n; ++j) {
+            if (given[i * n + j]) continue;
+            if (const auto p = builtInActivityParameters(equation, compounds[i].cas, compounds[j].cas)) {
+                pairs[i * n + j] = *p;
+            } else {
+                pairs[i * n + j] = ActivityParameters{0.0, 0.0, 0.0, 0.0, 0.3};
+                idealPairs.push_back(pairName(compounds, i, j));
+            }
+        }
+    }
+    std::vector<std::string> notes;
+    if (!idealPairs.empty()) notes.push_back(idealPairsNote(idealPairs));
+    return ChosenMixture{Mixture(std::make_shared<ActivityModel>(std::move(compounds), equation, pairs)),
+                         std::move(notes)};
+}
+
+}  // namespace
+
+Result<ChosenMixture> chooseMixture(std::vector<Compound> compounds, const ModelChoice& choice) {
+    if (choice.model == "ideal") {
+        if (!choice.kij.empty() || !choice.pairs.empty()) return fail("the ideal model takes no binary parameters");
+        return ChosenMixture{Mixture::ideal(std::move(compounds)), {}};
+    }
+    if (choice.model == "peng-robinson") return cubic(std::move(compounds), choice, CubicEquation::pengRobinson);
+    if (choice.model == "srk") return cubic(std::move(compounds), choice, CubicEquation::soaveRedlichKwong);
+    if (choice.model == "nrtl") return activity(std::move(compounds), choice, ActivityEquation::nrtl);
+    if (choice.model == "wilson") return activity(std::move(compounds), choice, ActivityEquation::wilson);
+    return fail("unknown model \"" + choice.model + "\"; the models are " + modelList());
+}
+
+}  // namespace vantorel::model
