@@ -78,7 +78,7 @@ std::string valueKindsText() {
 
 // The decoded value as a value of the kind; its field type follows the
 // valueKind, as the decoder reads it.
-model::Result<ParameterValue> valueOf(ParameterKind kind, const host::FieldValue& field) {
+model::Result<ParameterValue> valueOf(ParameterKind kind, const hostend::FieldValue& field) {
     ParameterValue value;
     value.kind = kind;
     const auto* real = std::get_if<double>(&field);
@@ -124,7 +124,7 @@ Reply parameterValue(const std::vector<Parameter>& parameters, std::string_view 
 }
 
 Reply setParameterValue(std::vector<Parameter>& parameters, std::string_view name, std::int32_t valueKind,
-                        const host::FieldValue* value) {
+                        const hostend::FieldValue* value) {
     Parameter* p = findParameter(parameters, name);
     if (p == nullptr) return unknownParameter(parameters, name, "setParameter");
     if (p->mode == ParameterMode::input)

@@ -16,7 +16,7 @@ constexpr std::int32_t kPerCompoundShape = 1;
 
 bool writeFields(const Reply& reply, std::span<std::byte> block) {
     ReplyWriter writer(block.data(), block.size(), reply.status);
-    for (const host::FieldValue& field : reply.fields) {
+    for (const hostend::FieldValue& field : reply.fields) {
         std::visit(
             [&writer](const auto& value) {
                 using T = std::decay_t<decltype(value)>;

@@ -21,7 +21,7 @@ namespace vantorel::emulator {
 
 namespace {
 
-using host::DecodedRequest;
+using hostend::DecodedRequest;
 
 // What the answers read, and what the script's requests change.
 struct Session {
@@ -86,7 +86,7 @@ Reply getParameter(Session& s, const DecodedRequest& r, std::string_view) {
 }
 
 Reply setParameter(Session& s, const DecodedRequest& r, std::string_view) {
-    const host::DecodedField* value = r.field("value");
+    const hostend::DecodedField* value = r.field("value");
     return setParameterValue(s.parameters, textOf(r, "parameterName"), integerOf(r, "valueKind"),
                              value != nullptr ? &value->value : nullptr);
 }
@@ -277,7 +277,7 @@ UnitOperation::UnitOperation(Unit unit, model::IdealMixture mixture, std::filesy
 
 UnitOperation::~UnitOperation() = default;
 
-host::ReplyPlan UnitOperation::respond(std::span<const std::byte>, const host::DecodedRequest& decoded,
+hostend::ReplyPlan UnitOperation::respond(std::span<const std::byte>, const hostend::DecodedRequest& decoded,
                                        std::span<std::byte> block) {
     try {
         const std::lock_guard lock(state_->mutex);

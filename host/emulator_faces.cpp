@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "emulator/results.h"
-#include "emulator/run.h"
+#include "host/scilab_run.h"
 #include "emulator/unit_file.h"
 
 namespace vantorel::host {
@@ -67,12 +67,12 @@ std::optional<std::vector<em::Override>> overrides(const std::vector<std::string
 }
 
 // Scilab and the loader, found once for every run.
-std::optional<em::RunOptions> runOptions(const Common& c, std::string& error) {
-    const auto scilab = em::findScilab(c.scilab, error);
+std::optional<RunOptions> runOptions(const Common& c, std::string& error) {
+    const auto scilab = findScilab(c.scilab, error);
     if (!scilab) return std::nullopt;
-    const auto loader = em::findLoader(c.gateway, error);
+    const auto loader = findLoader(c.gateway, error);
     if (!loader) return std::nullopt;
-    em::RunOptions options;
+    RunOptions options;
     options.scilab = *scilab;
     options.loader = *loader;
     options.script = c.script;
@@ -167,13 +167,13 @@ int runFace(std::span<const std::string_view> args) {
     if (!sets) return setupError(error);
     const std::optional<em::LoadedUnit> loaded = em::loadUnitFile(c.unitFile, *sets, error);
     if (!loaded) return setupError(error);
-    std::optional<em::RunOptions> options = runOptions(c, error);
+    std::optional<RunOptions> options = runOptions(c, error);
     if (!options) return setupError(error);
     options->keepDirectory = keep;
 
     std::string directory;
     std::fflush(stdout);
-    const em::RunResult result = em::runScript(*loaded, *options, &directory);
+    const em::RunResult result = runScript(*loaded, *options, &directory);
     std::fputs(("\n" + em::summaryText(loaded->unit, result)).c_str(), stdout);
     if (keep) std::printf("\nworking directory kept: %s\n", directory.c_str());
     if (!results.empty()) {
@@ -210,7 +210,7 @@ int sweepFace(std::span<const std::string_view> args) {
         if (!loaded) return setupError(error);
         units.push_back(std::move(*loaded));
     }
-    std::optional<em::RunOptions> options = runOptions(c, error);
+    std::optional<RunOptions> options = runOptions(c, error);
     if (!options) return setupError(error);
     options->scilabOutput = "/dev/null";  // parallel runs would mix their output
     std::ofstream file(csv, std::ios::binary | std::ios::trunc);
@@ -223,7 +223,7 @@ int sweepFace(std::span<const std::string_view> args) {
     const bool terminal = isatty(STDERR_FILENO);
     auto worker = [&] {
         for (std::size_t i; (i = next++) < units.size();) {
-            results[i] = em::runScript(units[i], *options);
+            results[i] = runScript(units[i], *options);
             const std::size_t finished = ++done;
             std::lock_guard lock(progress);
             if (terminal) std::fprintf(stderr, "\rsweep: %zu of %zu runs done", finished, units.size());

@@ -24,6 +24,7 @@
 namespace {
 
 using namespace vantorel::host;
+namespace hostend = vantorel::hostend;
 
 constexpr int kUsageError = 2;
 constexpr int kFailure = 1;
@@ -80,7 +81,7 @@ int serve(const ServeOptions& options) {
                        .replies = std::move(replies.replies),
                        .repeatReplies = replies.repeats,
                        .keepRequests = false,  // the record file has them
-                       .onRequest = [&](std::span<const std::byte> request, const DecodedRequest& decoded) {
+                       .onRequest = [&](std::span<const std::byte> request, const hostend::DecodedRequest& decoded) {
                            if (record && !record->append(request, decoded) && !recordFailed.exchange(true))
                                fail(kFailure, "writing the record file " + options.record->string() + " failed");
                            if (reports && decoded.code == static_cast<std::int32_t>(vantorel::RequestCode::SetReport)) {

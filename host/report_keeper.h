@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-namespace vantorel::host {
+#include "protocol/wire.h"
 
-inline constexpr char kReportFileName[] = "Report.txt";
+namespace vantorel::host {
 
 class ReportKeeper {
 public:

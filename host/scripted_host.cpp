@@ -4,11 +4,12 @@
 
 namespace vantorel::host {
 
-class ScriptedHost::ScriptResponder final : public Responder {
+class ScriptedHost::ScriptResponder final : public hostend::Responder {
 public:
     ScriptResponder(std::vector<ScriptedReply> replies, bool cycle) : replies_(std::move(replies), cycle) {}
 
-    ReplyPlan respond(std::span<const std::byte>, const DecodedRequest&, std::span<std::byte> block) override {
+    hostend::ReplyPlan respond(std::span<const std::byte>, const hostend::DecodedRequest&,
+                               std::span<std::byte> block) override {
         const ScriptedReply& reply = replies_.next();
         if (reply.never) return {.answer = false};
         if (!writeReply(reply, block))
@@ -30,7 +31,7 @@ bool ScriptedHost::start(std::string& error) {
         error = "the scripted host is already started";
         return false;
     }
-    server_ = BlockServer::create(config_.server, error);
+    server_ = hostend::BlockServer::create(config_.server, error);
     if (!server_) return false;
     name_ = server_->name();
     responder_ = std::make_unique<ScriptResponder>(config_.replies, config_.repeatReplies);
@@ -39,7 +40,7 @@ bool ScriptedHost::start(std::string& error) {
         std::string failure;
         const bool clean = server_->serve(
             *responder_,
-            [this](std::span<const std::byte> request, const DecodedRequest& decoded) {
+            [this](std::span<const std::byte> request, const hostend::DecodedRequest& decoded) {
                 if (config_.onRequest) config_.onRequest(request, decoded);
                 {
                     std::lock_guard lock(mutex_);

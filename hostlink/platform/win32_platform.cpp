@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "hostlink/platform/platform.h"
-#include "protocol/event_wait_win32.h"
+#include "waits/event_wait_win32.h"
 
 namespace vantorel::platform {
 namespace {

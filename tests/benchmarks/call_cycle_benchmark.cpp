@@ -14,16 +14,16 @@
 #include <string>
 #include <thread>
 
-#include "host/block_server.h"
+#include "hostend/block_server.h"
 #include "hostlink/host_link.h"
 
 namespace vantorel {
 namespace {
 
 // Answers every request with status 0 and one int32.
-class CountResponder final : public host::Responder {
+class CountResponder final : public hostend::Responder {
 public:
-    host::ReplyPlan respond(std::span<const std::byte>, const host::DecodedRequest&,
+    hostend::ReplyPlan respond(std::span<const std::byte>, const hostend::DecodedRequest&,
                             std::span<std::byte> block) override {
         storeInt32(block.data(), kReplyOk);
         storeInt32(block.data() + kPayloadOffset, 2);
@@ -66,7 +66,7 @@ public:
         dir_ = std::filesystem::temp_directory_path() / ("vantorel-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir_);
         std::string error;
-        server_ = host::BlockServer::create({.directory = dir_, .blockSize = 65536}, error);
+        server_ = hostend::BlockServer::create({.directory = dir_, .blockSize = 65536}, error);
         if (!server_) return;
         thread_ = std::thread([this] {
             std::string failure;
@@ -89,7 +89,7 @@ public:
 private:
     std::filesystem::path dir_;
     CountResponder responder_;
-    std::unique_ptr<host::BlockServer> server_;
+    std::unique_ptr<hostend::BlockServer> server_;
     std::thread thread_;
     HostLink link_;
 };

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "emulator/unit_operation.h"
-#include "host/request_decoder.h"
+#include "hostend/request_decoder.h"
 #include "protocol/block_io.h"
 #include "tests/unit/temp_dir.h"
 
@@ -154,7 +154,7 @@ public:
     // blockSize bytes.
     Answer answer(std::size_t blockSize) {
         const std::span<std::byte> block = std::span(block_).first(blockSize);
-        const host::DecodedRequest decoded = host::decodeRequest(block, compounds_);
+        const hostend::DecodedRequest decoded = hostend::decodeRequest(block, compounds_);
         const std::vector<std::byte> request(block.begin(), block.begin() + std::ptrdiff_t(decoded.length));
         operation_.respond(request, decoded, block);
         Answer answer;

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "protocol/host_process.h"
-#include "protocol/process_stat.h"
+#include "waits/process_stat.h"
 
 namespace vantorel::host::testing {
 

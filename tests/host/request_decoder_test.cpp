@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "host/request_decoder.h"
+#include "hostend/request_decoder.h"
 #include "protocol/block_io.h"
 
-namespace vantorel::host {
+namespace vantorel::hostend {
 namespace {
 
 struct NamedValue {
@@ -260,4 +260,4 @@ TEST(RequestDecoderAccessors, FindValuesByNameAndType) {
 }
 
 }  // namespace
-}  // namespace vantorel::host
+}  // namespace vantorel::hostend

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "protocol/process_stat.h"
+#include "waits/process_stat.h"
 #include "temp_dir.h"
 
 namespace vantorel::platform {

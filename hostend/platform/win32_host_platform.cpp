@@ -6,10 +6,10 @@
 
 #include <fstream>
 
-#include "host/host_platform.h"
-#include "protocol/event_wait_win32.h"
+#include "hostend/platform/host_platform.h"
+#include "waits/event_wait_win32.h"
 
-namespace vantorel::host {
+namespace vantorel::hostend {
 namespace {
 
 class Win32HostObjects final : public HostObjects {
@@ -102,4 +102,4 @@ bool writeIdFile(const std::filesystem::path& path, const std::string& content, 
     return static_cast<bool>(file);
 }
 
-}  // namespace vantorel::host
+}  // namespace vantorel::hostend

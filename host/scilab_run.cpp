@@ -1,4 +1,4 @@
-#include "emulator/run.h"
+#include "host/scilab_run.h"
 
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "emulator/unit_operation.h"
-#include "host/block_server.h"
+#include "hostend/block_server.h"
 
-namespace vantorel::emulator {
+namespace vantorel::host {
 namespace {
 
 namespace fs = std::filesystem;
@@ -55,7 +55,7 @@ std::vector<std::string> readLines(const fs::path& path) {
 }
 
 // How the script ended, from the status the wrapper wrote and Scilab's exit.
-RunEnd scriptEnd(const fs::path& statusFile, const fs::path& script, int waitStatus) {
+emulator::RunEnd scriptEnd(const fs::path& statusFile, const fs::path& script, int waitStatus) {
     const std::vector<std::string> status = readLines(statusFile);
     if (!status.empty() && status[0] == "completed") return {true, ""};
     if (status.size() >= 3 && status[0] == "error") {
@@ -154,8 +154,9 @@ std::optional<fs::path> findLoader(const std::string& given, std::string& error)
     return std::nullopt;
 }
 
-RunResult runScript(const LoadedUnit& loaded, const RunOptions& options, std::string* workingDirectory) {
-    RunResult result;
+emulator::RunResult runScript(const emulator::LoadedUnit& loaded, const RunOptions& options,
+                              std::string* workingDirectory) {
+    emulator::RunResult result;
     std::string error;
     const std::optional<fs::path> directory = freshDirectory(error);
     if (!directory) {
@@ -164,8 +165,8 @@ RunResult runScript(const LoadedUnit& loaded, const RunOptions& options, std::st
     }
     if (workingDirectory) *workingDirectory = directory->string();
 
-    UnitOperation operation(loaded.unit, loaded.mixture, *directory);
-    std::unique_ptr<host::BlockServer> server = host::BlockServer::create(
+    emulator::UnitOperation operation(loaded.unit, loaded.mixture, *directory);
+    std::unique_ptr<hostend::BlockServer> server = hostend::BlockServer::create(
         {.directory = *directory, .blockSize = options.blockSize, .compoundCount = loaded.unit.compounds.size()},
         error);
     if (!server) {
@@ -180,7 +181,7 @@ RunResult runScript(const LoadedUnit& loaded, const RunOptions& options, std::st
         server->stop();
         serving.join();
         server.reset();
-        result.end = waitStatus ? scriptEnd(statusFile, options.script, *waitStatus) : RunEnd{false, error};
+        result.end = waitStatus ? scriptEnd(statusFile, options.script, *waitStatus) : emulator::RunEnd{false, error};
         if (!serveError.empty() && result.end.completed) result.end = {false, "the host stopped serving: " + serveError};
     }
     result.outcome = operation.outcome();
@@ -189,4 +190,4 @@ RunResult runScript(const LoadedUnit& loaded, const RunOptions& options, std::st
     return result;
 }
 
-}  // namespace vantorel::emulator
+}  // namespace vantorel::host

@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-namespace vantorel::host {
+namespace vantorel::hostend {
 
 // int32, float64, float64 x N, text (its bytes, without the NUL).
 using FieldValue = std::variant<std::int32_t, double, std::vector<double>, std::string>;
@@ -48,4 +48,4 @@ struct DecodedRequest {
 // setParameter whose valueKind is unknown ends right after the kind.
 DecodedRequest decodeRequest(std::span<const std::byte> block, std::size_t compoundCount);
 
-}  // namespace vantorel::host
+}  // namespace vantorel::hostend

@@ -3,7 +3,7 @@
 // event. What the answer is belongs to a Responder (the scripted replies, or
 // later the emulator); this part owns only the cycle and the objects.
 //
-// Portable C++ only: the operating system is reached through host_platform.h.
+// Portable C++ only: the operating system is reached through platform/host_platform.h.
 #pragma once
 
 #include <atomic>
@@ -17,10 +17,10 @@
 #include <span>
 #include <string>
 
-#include "host/host_platform.h"
-#include "host/request_decoder.h"
+#include "hostend/platform/host_platform.h"
+#include "hostend/request_decoder.h"
 
-namespace vantorel::host {
+namespace vantorel::hostend {
 
 // What the server does once a reply has been written into the block.
 struct ReplyPlan {
@@ -82,4 +82,4 @@ private:
     std::condition_variable stopped_;
 };
 
-}  // namespace vantorel::host
+}  // namespace vantorel::hostend

@@ -1,4 +1,4 @@
-#include "host/block_server.h"
+#include "hostend/block_server.h"
 
 #include <atomic>
 #include <cstdio>
@@ -7,7 +7,7 @@
 
 #include "protocol/block.h"
 
-namespace vantorel::host {
+namespace vantorel::hostend {
 namespace {
 
 // Short enough that stop() takes effect promptly.
@@ -112,4 +112,4 @@ bool BlockServer::serve(Responder& responder, const RequestObserver& observe, st
     return true;
 }
 
-}  // namespace vantorel::host
+}  // namespace vantorel::hostend

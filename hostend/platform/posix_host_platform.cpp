@@ -12,11 +12,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/host_platform.h"
-#include "protocol/process_stat.h"
-#include "protocol/semaphore_wait.h"
+#include "hostend/platform/host_platform.h"
+#include "waits/process_stat.h"
+#include "waits/semaphore_wait.h"
 
-namespace vantorel::host {
+namespace vantorel::hostend {
 namespace {
 
 constexpr mode_t kObjectMode = 0600;
@@ -129,4 +129,4 @@ bool writeIdFile(const std::filesystem::path& path, const std::string& content, 
     return written;
 }
 
-}  // namespace vantorel::host
+}  // namespace vantorel::hostend

@@ -1,10 +1,10 @@
-#include "host/request_decoder.h"
+#include "hostend/request_decoder.h"
 
 #include <cstring>
 
 #include "protocol/block.h"
 
-namespace vantorel::host {
+namespace vantorel::hostend {
 namespace {
 
 enum class FieldKind {
@@ -194,4 +194,4 @@ DecodedRequest decodeRequest(std::span<const std::byte> block, std::size_t compo
     return request;
 }
 
-}  // namespace vantorel::host
+}  // namespace vantorel::hostend

@@ -12,7 +12,7 @@
 
 #include "protocol/host_process.h"
 
-namespace vantorel::host {
+namespace vantorel::hostend {
 
 enum class HostWait { Signalled, TimedOut, Failed };
 
@@ -44,4 +44,4 @@ std::optional<HostProcess> thisHostProcess();
 // only (0600, whatever the umask). Win32: the file is overwritten.
 bool writeIdFile(const std::filesystem::path& path, const std::string& content, std::string& error);
 
-}  // namespace vantorel::host
+}  // namespace vantorel::hostend
