@@ -5,6 +5,7 @@
 
 #include "model/result.h"
 #include "model/text.h"
+#include "protocol/wire.h"
 
 namespace vantorel::emulator {
 namespace {
@@ -17,10 +18,10 @@ struct KindRow {
 };
 
 constexpr KindRow kKinds[] = {
-    {ParameterKind::real, 0, "a real number"},
-    {ParameterKind::integer, 1, "an integer"},
-    {ParameterKind::boolean, 2, "a boolean"},
-    {ParameterKind::text, 3, "a text"},
+    {ParameterKind::real, kValueReal, "a real number"},
+    {ParameterKind::integer, kValueInteger, "an integer"},
+    {ParameterKind::boolean, kValueBoolean, "a boolean"},
+    {ParameterKind::text, kValueText, "a text"},
 };
 
 const KindRow* kindOfValueKind(std::int32_t valueKind) {

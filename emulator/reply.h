@@ -8,12 +8,9 @@
 #include <vector>
 
 #include "hostend/request_decoder.h"
-#include "protocol/block.h"
+#include "protocol/wire.h"
 
 namespace vantorel::emulator {
-
-// The status of every refusal.
-inline constexpr std::int32_t kReplyFailed = 1;
 
 struct Reply {
     std::int32_t status = kReplyOk;

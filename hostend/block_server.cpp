@@ -55,7 +55,7 @@ std::unique_ptr<BlockServer> BlockServer::create(BlockServerConfig config, std::
     if (!objects) return nullptr;
     error.clear();
 
-    const std::filesystem::path idFile = config.directory / "ID";
+    const std::filesystem::path idFile = config.directory / kIdFileName;
     if (!writeIdFile(idFile, idFileContent(name), error)) return nullptr;
     std::unique_ptr<BlockServer> server(new BlockServer(std::move(config), std::move(name), std::move(objects)));
     server->idFile_ = idFile;

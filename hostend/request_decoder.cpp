@@ -1,95 +1,27 @@
 #include "hostend/request_decoder.h"
 
 #include <cstring>
+#include <optional>
 
 #include "protocol/block.h"
 
 namespace vantorel::hostend {
 namespace {
 
-enum class FieldKind {
-    Int32,
-    Float64,
-    Float64PerCompound,
-    Text,
-    // setParameter's value: its kind follows the int32 tag decoded just before it.
-    TaggedValue,
-};
-
-struct FieldLayout {
-    std::string_view name;
-    FieldKind kind;
-};
-
-struct RequestLayout {
-    RequestCode code;
-    std::span<const FieldLayout> fields;
-};
-
 using enum FieldKind;
 
-constexpr FieldLayout kGetFeedProp[] = {{"feedIndex", Int32}, {"propertyName", Text}};
-constexpr FieldLayout kSetProduct[] = {{"productIndex", Int32}, {"productValue", Float64},
-                                       {"composition", Float64PerCompound}, {"specValue1", Float64},
-                                       {"specValue2", Float64}, {"specName1", Text}, {"specName2", Text}};
-constexpr FieldLayout kSetReport[] = {{"title", Text}};
-constexpr FieldLayout kGetParameter[] = {{"parameterName", Text}};
-constexpr FieldLayout kSetParameter[] = {{"parameterName", Text}, {"valueKind", Int32}, {"value", TaggedValue}};
-constexpr FieldLayout kGetCompoundConstant[] = {{"constantName", Text}};
-constexpr FieldLayout kGetTDependentProperty[] = {{"temperature", Float64}, {"propertyName", Text}};
-constexpr FieldLayout kGetPDependentProperty[] = {{"pressure", Float64}, {"propertyName", Text}};
-constexpr FieldLayout kGetSinglePhaseProperty[] = {{"stateValue1", Float64}, {"stateValue2", Float64},
-                                                   {"moleFractions", Float64PerCompound},
-                                                   {"propertyName", Text}, {"phaseLabel", Text}};
-constexpr FieldLayout kGetTwoPhaseProperty[] = {{"stateValue1", Float64}, {"stateValue2", Float64},
-                                                {"moleFractions1", Float64PerCompound},
-                                                {"moleFractions2", Float64PerCompound}, {"propertyName", Text},
-                                                {"phaseLabel1", Text}, {"phaseLabel2", Text}};
-constexpr FieldLayout kGetPropertyUnitOfMeasure[] = {{"propertyName", Text}};
-constexpr FieldLayout kGetFeedEquilibrium[] = {{"feedIndex", Int32}};
-constexpr FieldLayout kGetEquilibrium[] = {{"composition", Float64PerCompound}, {"specValue1", Float64},
-                                           {"specValue2", Float64}, {"specName1", Text}, {"specName2", Text}};
-constexpr FieldLayout kGetEquilibriumProperty[] = {{"composition", Float64PerCompound}, {"specValue1", Float64},
-                                                   {"specValue2", Float64}, {"specName1", Text},
-                                                   {"specName2", Text}, {"propertyName", Text}};
-constexpr FieldLayout kLogMessage[] = {{"message", Text}};
-
-// Codes not listed (getUnitOperationName, getNumberOfFeeds,
-// getNumberOfProducts, unknown codes) have no fields.
-constexpr RequestLayout kLayouts[] = {
-    {RequestCode::GetFeedProp, kGetFeedProp},
-    {RequestCode::SetProduct, kSetProduct},
-    {RequestCode::SetReport, kSetReport},
-    {RequestCode::GetParameter, kGetParameter},
-    {RequestCode::SetParameter, kSetParameter},
-    {RequestCode::GetCompoundConstant, kGetCompoundConstant},
-    {RequestCode::GetTDependentProperty, kGetTDependentProperty},
-    {RequestCode::GetPDependentProperty, kGetPDependentProperty},
-    {RequestCode::GetSinglePhaseProperty, kGetSinglePhaseProperty},
-    {RequestCode::GetTwoPhaseProperty, kGetTwoPhaseProperty},
-    {RequestCode::GetPropertyUnitOfMeasure, kGetPropertyUnitOfMeasure},
-    {RequestCode::GetFeedEquilibrium, kGetFeedEquilibrium},
-    {RequestCode::GetEquilibrium, kGetEquilibrium},
-    {RequestCode::GetEquilibriumProperty, kGetEquilibriumProperty},
-    {RequestCode::LogMessage, kLogMessage},
-};
-
-// setParameter's value by its valueKind: real, integer, boolean (0/1), text.
-constexpr FieldKind kParameterValueKinds[] = {Float64, Int32, Int32, Text};
-
 std::span<const FieldLayout> fieldsOf(std::int32_t code) {
-    for (const RequestLayout& layout : kLayouts)
-        if (static_cast<std::int32_t>(layout.code) == code) return layout.fields;
-    return {};
+    const RequestLayout* layout = requestLayout(code);
+    return layout != nullptr ? layout->fields : std::span<const FieldLayout>();
 }
 
 // The kind the tag (the field decoded last) gives; nullopt for an unknown
 // tag, where the request ends.
 std::optional<FieldKind> taggedKind(const std::vector<DecodedField>& decoded) {
     const std::int32_t* kind = decoded.empty() ? nullptr : std::get_if<std::int32_t>(&decoded.back().value);
-    if (kind == nullptr || *kind < 0 || *kind >= static_cast<std::int32_t>(std::size(kParameterValueKinds)))
+    if (kind == nullptr || *kind < 0 || *kind >= static_cast<std::int32_t>(std::size(kParameterValueFieldKinds)))
         return std::nullopt;
-    return kParameterValueKinds[*kind];
+    return kParameterValueFieldKinds[*kind];
 }
 
 // Takes fields from offset 4 on; a field that does not fit is not taken.
@@ -138,38 +70,12 @@ private:
     std::size_t offset_ = kPayloadOffset;
 };
 
-template <class T>
-const T* valueOf(const DecodedRequest& request, std::string_view name) {
-    const DecodedField* f = request.field(name);
-    return f != nullptr ? std::get_if<T>(&f->value) : nullptr;
-}
-
 }  // namespace
 
 const DecodedField* DecodedRequest::field(std::string_view name) const {
     for (const DecodedField& f : fields)
         if (f.name == name) return &f;
     return nullptr;
-}
-
-std::optional<std::int32_t> DecodedRequest::int32(std::string_view name) const {
-    const auto* v = valueOf<std::int32_t>(*this, name);
-    return v ? std::optional(*v) : std::nullopt;
-}
-
-std::optional<double> DecodedRequest::float64(std::string_view name) const {
-    const auto* v = valueOf<double>(*this, name);
-    return v ? std::optional(*v) : std::nullopt;
-}
-
-std::optional<std::span<const double>> DecodedRequest::float64s(std::string_view name) const {
-    const auto* v = valueOf<std::vector<double>>(*this, name);
-    return v ? std::optional<std::span<const double>>(*v) : std::nullopt;
-}
-
-std::optional<std::string_view> DecodedRequest::text(std::string_view name) const {
-    const auto* v = valueOf<std::string>(*this, name);
-    return v ? std::optional<std::string_view>(*v) : std::nullopt;
 }
 
 DecodedRequest decodeRequest(std::span<const std::byte> block, std::size_t compoundCount) {

@@ -1,18 +1,17 @@
-// A request in the block as its code and named fields. A request carries no
-// length of its own: the code says which fields follow, and the compound
-// count of the script context says how many values a per-compound array
-// holds. Used by the block server for every request it takes, and by
-// whatever answers requests from their fields.
+// A request in the block as its code and its fields, decoded by the one
+// table of requests (protocol/request_table.h). Used by the block server for
+// every request it takes, and by whatever answers requests from their fields.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "protocol/request_table.h"
 
 namespace vantorel::hostend {
 
@@ -20,7 +19,7 @@ namespace vantorel::hostend {
 using FieldValue = std::variant<std::int32_t, double, std::vector<double>, std::string>;
 
 struct DecodedField {
-    std::string_view name;  // static storage: the layout table's name
+    std::string_view name;  // static storage: the table's name
     FieldValue value;
 };
 
@@ -37,15 +36,41 @@ struct DecodedRequest {
 
     // The field of that name; null when the request has none.
     const DecodedField* field(std::string_view name) const;
-    // The value of that name; nullopt when it is missing or of another type.
-    std::optional<std::int32_t> int32(std::string_view name) const;
-    std::optional<double> float64(std::string_view name) const;
-    std::optional<std::span<const double>> float64s(std::string_view name) const;
-    std::optional<std::string_view> text(std::string_view name) const;
 };
 
 // Reads nothing outside block. An unknown code has no fields, and a
 // setParameter whose valueKind is unknown ends right after the kind.
 DecodedRequest decodeRequest(std::span<const std::byte> block, std::size_t compoundCount);
+
+// The fields of a complete request of one code, each named as the table
+// names it and checked against the table when the program is built:
+// fields.text("propertyName"). A request that is not complete, or not of
+// that code, has no such view (the caller answers it otherwise).
+template <RequestCode Code>
+class RequestFields {
+public:
+    explicit RequestFields(const DecodedRequest& request) : request_(request) {}
+
+    std::int32_t int32(FieldOf<Code, FieldKind::Int32> f) const { return get<std::int32_t>(f.index); }
+    double float64(FieldOf<Code, FieldKind::Float64> f) const { return get<double>(f.index); }
+    std::span<const double> float64s(FieldOf<Code, FieldKind::Float64PerCompound> f) const {
+        return get<std::vector<double>>(f.index);
+    }
+    std::string_view text(FieldOf<Code, FieldKind::Text> f) const { return get<std::string>(f.index); }
+    // A tagged value; null when its tag named no kind, and the request ended there.
+    const FieldValue* tagged(FieldOf<Code, FieldKind::TaggedValue> f) const {
+        return f.index < request_.fields.size() ? &request_.fields[f.index].value : nullptr;
+    }
+
+private:
+    // A complete request holds every field of its layout with its kind;
+    // anything else is a fault of the caller, and throws.
+    template <class T>
+    const T& get(std::size_t index) const {
+        return std::get<T>(request_.fields.at(index).value);
+    }
+
+    const DecodedRequest& request_;
+};
 
 }  // namespace vantorel::hostend

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "protocol/host_process.h"
+#include "protocol/wire.h"
 
 namespace vantorel::hostend {
 

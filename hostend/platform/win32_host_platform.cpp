@@ -84,9 +84,9 @@ std::unique_ptr<HostObjects> createHostObjects(const std::string& name, std::siz
         return nullptr;
     }
     objects->size_ = blockSize;
-    objects->requestEvent_ = createFreshEvent(name + "_in", error);
+    objects->requestEvent_ = createFreshEvent(name + kRequestEventSuffix, error);
     if (objects->requestEvent_ == nullptr) return nullptr;
-    objects->replyEvent_ = createFreshEvent(name + "_out", error);
+    objects->replyEvent_ = createFreshEvent(name + kReplyEventSuffix, error);
     if (objects->replyEvent_ == nullptr) return nullptr;
     return objects;
 }

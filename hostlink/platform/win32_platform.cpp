@@ -69,7 +69,7 @@ public:
     HostState hostState(const HostProcess&) override { return HostState::Unknown; }
 
     // The Windows file system ignores case: "report.txt" is the file written.
-    void deleteReportFile() override { DeleteFileA("report.txt"); }
+    void deleteReportFile() override { DeleteFileA(kReportDeleteNameWin32); }
 };
 
 }  // namespace
