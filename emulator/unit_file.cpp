@@ -336,26 +336,20 @@ std::optional<Override> parseOverride(std::string_view text) {
     return Override{std::string(text.substr(0, equals)), std::string(text.substr(equals + 1))};
 }
 
-std::optional<LoadedUnit> parseUnit(std::string_view text, std::string_view name,
-                                    const std::vector<Override>& overrides, std::string& error) {
+model::Result<LoadedUnit> parseUnit(std::string_view text, std::string_view name,
+                                    const std::vector<Override>& overrides) {
     const std::string file(name);
     Json document;
     try {
         document = Json::parse(text);
     } catch (const Json::parse_error& e) {
-        error = file + ": not JSON: " + e.what();
-        return std::nullopt;
+        return model::fail(file + ": not JSON: " + e.what());
     }
-    if (!document.is_object()) {
-        error = file + ": expected an object with the unit's keys, found " + typeName(document);
-        return std::nullopt;
-    }
+    if (!document.is_object())
+        return model::fail(file + ": expected an object with the unit's keys, found " + typeName(document));
     for (const Override& change : overrides) {
         std::string why;
-        if (!applyOverride(document, change, why)) {
-            error = file + ": --set " + change.path + ": " + why;
-            return std::nullopt;
-        }
+        if (!applyOverride(document, change, why)) return model::fail(file + ": --set " + change.path + ": " + why);
     }
 
     std::vector<Problem> problems;
@@ -384,26 +378,19 @@ std::optional<LoadedUnit> parseUnit(std::string_view text, std::string_view name
     root.refuseUnknownKeys();
 
     if (!problems.empty()) {
-        error.clear();
-        for (const Problem& p : problems) error += (error.empty() ? "" : "\n") + file + ": " + p.path + ": " + p.what;
-        return std::nullopt;
+        std::string all;
+        for (const Problem& p : problems) all += (all.empty() ? "" : "\n") + file + ": " + p.path + ": " + p.what;
+        return model::fail(std::move(all));
     }
     return loaded;
 }
 
-std::optional<LoadedUnit> loadUnitFile(const std::filesystem::path& file, const std::vector<Override>& overrides,
-                                       std::string& error) {
+model::Result<LoadedUnit> loadUnitFile(const std::filesystem::path& file, const std::vector<Override>& overrides) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
-        return std::nullopt;
-    }
+    if (!in) return model::fail(file.string() + ": cannot be read");
     const std::string text(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) {
-        error = file.string() + ": cannot be read";
-        return std::nullopt;
-    }
-    return parseUnit(text, file.string(), overrides, error);
+    if (in.bad()) return model::fail(file.string() + ": cannot be read");
+    return parseUnit(text, file.string(), overrides);
 }
 
 }  // namespace vantorel::emulator

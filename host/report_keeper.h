@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/result.h"
 #include "protocol/wire.h"
 
 namespace vantorel::host {
@@ -18,8 +19,8 @@ public:
 
     // Called for the n-th setReport (n from 1): copies the report byte for
     // byte to report-n.txt, or leaves an empty report-n.missing when there
-    // is none. False, with error, when neither could be written.
-    bool keepNext(std::string& error);
+    // is none; a failure when neither could be written.
+    Status keepNext();
 
 private:
     std::filesystem::path report_;

@@ -56,11 +56,11 @@ std::string requestJson(const hostend::DecodedRequest& request) {
     return json;
 }
 
-bool RecordFile::open(const std::filesystem::path& path, std::string& error) {
+Status RecordFile::open(const std::filesystem::path& path) {
     file_.open(path, std::ios::binary | std::ios::trunc);
     ok_ = file_.is_open();
-    if (!ok_) error = "cannot open the record file " + path.string();
-    return ok_;
+    if (!ok_) return fail("cannot open the record file " + path.string());
+    return {};
 }
 
 bool RecordFile::append(std::span<const std::byte> request, const hostend::DecodedRequest& decoded) {

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 
+#include "common/result.h"
 #include "hostend/request_decoder.h"
 
 namespace vantorel::host {
@@ -24,8 +25,8 @@ std::string requestJson(const hostend::DecodedRequest& request);
 
 class RecordFile {
 public:
-    // Empties the file. False, with error, when it cannot be opened.
-    bool open(const std::filesystem::path& path, std::string& error);
+    // Empties the file; a failure when it cannot be opened.
+    Status open(const std::filesystem::path& path);
     // False when the line could not be written; the failure sticks.
     bool append(std::span<const std::byte> request, const hostend::DecodedRequest& decoded);
     bool ok() const { return ok_; }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "common/result.h"
 #include "emulator/results.h"
 #include "emulator/unit_file.h"
 
@@ -28,10 +29,10 @@ struct RunOptions {
 emulator::RunResult runScript(const emulator::LoadedUnit& loaded, const RunOptions& options,
                               std::string* workingDirectory = nullptr);
 
-// scilab-cli on PATH, or the one given; nullopt with error when none can be run.
-std::optional<std::filesystem::path> findScilab(const std::string& given, std::string& error);
+// scilab-cli on PATH, or the one given; a failure when none can be run.
+Result<std::filesystem::path> findScilab(const std::string& given);
 
 // loader.sce beside this program (the build puts both in one directory), or the one given.
-std::optional<std::filesystem::path> findLoader(const std::string& given, std::string& error);
+Result<std::filesystem::path> findLoader(const std::string& given);
 
 }  // namespace vantorel::host

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/result.h"
 #include "hostend/block_server.h"
 #include "host/scripted_replies.h"
 
@@ -36,8 +37,8 @@ public:
     explicit ScriptedHost(ScriptedHostConfig config);
     ~ScriptedHost();  // stop()
 
-    // Creates the objects and the ID file and starts serving. False with error.
-    bool start(std::string& error);
+    // Creates the objects and the ID file and starts serving.
+    Status start();
     // Ends serving and removes the ID file and the objects. Idempotent.
     void stop();
 

@@ -16,6 +16,7 @@
 
 #include "hostend/block_server.h"
 #include "hostlink/host_link.h"
+#include "tests/common/temp_dir.h"
 
 namespace vantorel {
 namespace {
@@ -63,31 +64,25 @@ private:
 class ServedLink {
 public:
     explicit ServedLink(platform::Platform& platform) : link_(platform) {
-        dir_ = std::filesystem::temp_directory_path() / ("vantorel-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir_);
-        std::string error;
-        server_ = hostend::BlockServer::create({.directory = dir_, .blockSize = 65536}, error);
-        if (!server_) return;
-        thread_ = std::thread([this] {
-            std::string failure;
-            server_->serve(responder_, {}, failure);
-        });
-        link_.attach((dir_ / "ID").c_str());
+        Result<std::unique_ptr<hostend::BlockServer>> server =
+            hostend::BlockServer::create({.directory = dir_.path(), .blockSize = 65536});
+        if (!server) return;
+        server_ = std::move(*server);
+        thread_ = std::thread([this] { server_->serve(responder_); });
+        link_.attach(dir_.file("ID").c_str());
     }
     ~ServedLink() {
         link_.detach();
         if (server_) server_->stop();
         if (thread_.joinable()) thread_.join();
         server_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
     }
     bool ready() const { return server_ && link_.initError().empty(); }
     HostLink& link() { return link_; }
     const std::string& name() const { return server_->name(); }
 
 private:
-    std::filesystem::path dir_;
+    testing::TempDir dir_;
     CountResponder responder_;
     std::unique_ptr<hostend::BlockServer> server_;
     std::thread thread_;

@@ -31,6 +31,7 @@
 #include "gateway/scilab_api.h"
 #include "hostend/request_decoder.h"
 #include "scilab_double.h"
+#include "tests/common/temp_dir.h"
 
 extern "C" int VantorelFunctions(wchar_t* name);
 
@@ -57,20 +58,13 @@ constexpr int kLargestDimension = 16;
 class IdFile {
 public:
     IdFile() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantorel-fuzz-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) fault("no directory for the ID file");
-        directory_ = pattern;
-        path_ = (directory_ / "ID").string();
-        std::ofstream(path_) << "H1";
-    }
-    ~IdFile() {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
+        if (directory_.path().empty()) fault("no directory for the ID file");
+        path_ = directory_.write("ID", "H1");
     }
     const char* path() const { return path_.c_str(); }
 
 private:
-    std::filesystem::path directory_;
+    testing::TempDir directory_;
     std::string path_;
 };
 

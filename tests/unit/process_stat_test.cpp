@@ -5,7 +5,7 @@
 #include <string>
 
 #include "waits/process_stat.h"
-#include "temp_dir.h"
+#include "tests/common/temp_dir.h"
 
 namespace vantorel::platform {
 namespace {

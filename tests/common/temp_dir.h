@@ -1,4 +1,5 @@
-// A fresh directory for files a test writes, removed with everything in it.
+// A fresh directory for files a test writes, removed with everything in it:
+// the one way the C++ suites make a temporary directory.
 #pragma once
 
 #include <cstdlib>
@@ -11,7 +12,7 @@ namespace vantorel::testing {
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantorel-unit-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "vantorel-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
     }
     ~TempDir() {
@@ -32,6 +33,8 @@ public:
         std::filesystem::remove(path_ / name, ignored);
     }
     std::string file(const std::string& name) const { return (path_ / name).string(); }
+    // Empty when no directory could be made.
+    const std::filesystem::path& path() const { return path_; }
 
 private:
     std::filesystem::path path_;
