@@ -11,6 +11,7 @@
 
 #include "hostend/request_decoder.h"
 #include "protocol/block_io.h"
+#include "tests/common/table_writer.h"
 
 namespace vantorel::hostend {
 namespace {
@@ -40,8 +41,9 @@ std::vector<NamedValue> namedValues(const DecodedRequest& request) {
     return named;
 }
 
-// A request written with the gateway's writer, and the fields it must
-// decode to, named as the layout names them.
+// A request written with the gateway's writer, held against the table of
+// requests, and the fields it must decode to, named as the record file
+// shows them.
 class Request {
 public:
     // By number, not by RequestCode, so that the codes are checked too.
@@ -62,13 +64,14 @@ public:
         return add(name, std::move(v));
     }
     Request& text(const char* name, std::string v) {
-        writer_.text(v.data(), v.size());
+        writer_.text(v);
         return add(name, std::move(v));
     }
 
     std::vector<std::byte> bytes() const {
-        EXPECT_TRUE(writer_.ok());
-        return {bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(writer_.length())};
+        writer_.finish();
+        EXPECT_TRUE(writer_.writer().ok());
+        return {bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(writer_.writer().length())};
     }
     const std::vector<NamedValue>& fields() const { return fields_; }
     std::int32_t code() const { return code_; }
@@ -81,7 +84,7 @@ private:
 
     std::int32_t code_;
     std::vector<std::byte> bytes_;
-    RequestWriter writer_;
+    vantorel::testing::TableWriter writer_;
     std::vector<NamedValue> fields_;
 };
 
