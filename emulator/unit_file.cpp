@@ -307,25 +307,25 @@ std::optional<std::vector<std::variant<std::string, std::size_t>>> pathSteps(std
 
 // Sets the value at path; an object may gain a key, a list only changes an
 // element it has.
-bool applyOverride(Json& document, const Override& change, std::string& why) {
+Status applyOverride(Json& document, const Override& change) {
     const auto steps = pathSteps(change.path);
-    if (!steps) return why = "is not a key path such as feeds[0].temperature", false;
+    if (!steps) return fail("is not a key path such as feeds[0].temperature");
     Json* at = &document;
     for (std::size_t i = 0; i < steps->size(); ++i) {
         const bool last = i + 1 == steps->size();
         if (const auto* key = std::get_if<std::string>(&(*steps)[i])) {
-            if (!at->is_object()) return why = "does not lead through an object", false;
-            if (!last && !at->contains(*key)) return why = "has no key \"" + *key + "\"", false;
+            if (!at->is_object()) return fail("does not lead through an object");
+            if (!last && !at->contains(*key)) return fail("has no key \"" + *key + "\"");
             at = &(*at)[*key];
         } else {
             const std::size_t index = std::get<std::size_t>((*steps)[i]);
-            if (!at->is_array() || index >= at->size()) return why = "has no element " + std::to_string(index), false;
+            if (!at->is_array() || index >= at->size()) return fail("has no element " + std::to_string(index));
             at = &(*at)[index];
         }
     }
     const Json parsed = Json::parse(change.value, nullptr, false);
     *at = parsed.is_discarded() ? Json(change.value) : parsed;
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -347,10 +347,9 @@ model::Result<LoadedUnit> parseUnit(std::string_view text, std::string_view name
     }
     if (!document.is_object())
         return model::fail(file + ": expected an object with the unit's keys, found " + typeName(document));
-    for (const Override& change : overrides) {
-        std::string why;
-        if (!applyOverride(document, change, why)) return model::fail(file + ": --set " + change.path + ": " + why);
-    }
+    for (const Override& change : overrides)
+        if (const Status applied = applyOverride(document, change); !applied)
+            return model::fail(file + ": --set " + change.path + ": " + applied.error());
 
     std::vector<Problem> problems;
     LoadedUnit loaded{{}, model::IdealMixture({})};
