@@ -55,6 +55,14 @@ std::optional<std::size_t> zeroBasedIndex(std::int32_t index, std::size_t count)
     return static_cast<std::size_t>(index - 1);
 }
 
+// The term a request names in context, or the failure that says which
+// names are accepted.
+model::Result<const Term*> termOf(Context context, std::string_view name, std::string_view function) {
+    const Term* term = findTerm(context, name);
+    if (term == nullptr) return model::fail(unknownNameText(context, name, function));
+    return term;
+}
+
 // Each answer gets the session and the request; function is the script
 // function's name, for failure texts.
 using Answer = Reply (*)(Session&, const DecodedRequest&, std::string_view function);
@@ -106,9 +114,9 @@ Reply getFeedProp(Session& s, const DecodedRequest& d, std::string_view function
     const RequestFields<RequestCode::GetFeedProp> r(d);
     const auto feed = feedOf(s, r);
     if (!feed) return failure(feed.error());
-    const Term* term = findTerm(Context::feedProperty, r.text("propertyName"));
-    if (term == nullptr) return failure(unknownNameText(Context::feedProperty, r.text("propertyName"), function));
-    return feedProperty(s.mixture, **feed, *term);
+    const model::Result<const Term*> term = termOf(Context::feedProperty, r.text("propertyName"), function);
+    if (!term) return failure(term.error());
+    return feedProperty(s.mixture, **feed, **term);
 }
 
 Reply getFeedEquilibrium(Session& s, const DecodedRequest& d, std::string_view) {
@@ -134,12 +142,11 @@ Reply getEquilibrium(Session& s, const DecodedRequest& d, std::string_view funct
 
 Reply getEquilibriumProperty(Session& s, const DecodedRequest& d, std::string_view function) {
     const RequestFields<RequestCode::GetEquilibriumProperty> r(d);
-    const std::string_view name = r.text("propertyName");
-    const Term* term = findTerm(Context::equilibriumProperty, name);
-    if (term == nullptr) return failure(unknownNameText(Context::equilibriumProperty, name, function));
+    const model::Result<const Term*> term = termOf(Context::equilibriumProperty, r.text("propertyName"), function);
+    if (!term) return failure(term.error());
     const auto flash = flashOf(s, r, function);
     if (!flash) return failure(flash.error());
-    const model::Result<double> value = equilibriumProperty(s.mixture, *flash, term->quantity);
+    const model::Result<double> value = equilibriumProperty(s.mixture, *flash, (*term)->quantity);
     if (!value) return failure(value.error());
     return {kReplyOk, {*value}};
 }
@@ -167,50 +174,45 @@ Reply setProduct(Session& s, const DecodedRequest& d, std::string_view function)
 
 Reply getCompoundConstant(Session& s, const DecodedRequest& d, std::string_view function) {
     const RequestFields<RequestCode::GetCompoundConstant> r(d);
-    const std::string_view name = r.text("constantName");
-    const Term* term = findTerm(Context::compoundConstant, name);
-    if (term == nullptr) return failure(unknownNameText(Context::compoundConstant, name, function));
-    return compoundConstant(s.mixture, *term);
+    const model::Result<const Term*> term = termOf(Context::compoundConstant, r.text("constantName"), function);
+    if (!term) return failure(term.error());
+    return compoundConstant(s.mixture, **term);
 }
 
 Reply getTDependentProperty(Session& s, const DecodedRequest& d, std::string_view function) {
     const RequestFields<RequestCode::GetTDependentProperty> r(d);
-    const std::string_view name = r.text("propertyName");
-    const Term* term = findTerm(Context::temperatureDependent, name);
-    if (term == nullptr) return failure(unknownNameText(Context::temperatureDependent, name, function));
-    return temperatureDependent(s.mixture, r.float64("temperature"), *term);
+    const model::Result<const Term*> term = termOf(Context::temperatureDependent, r.text("propertyName"), function);
+    if (!term) return failure(term.error());
+    return temperatureDependent(s.mixture, r.float64("temperature"), **term);
 }
 
 Reply getPDependentProperty(Session& s, const DecodedRequest& d, std::string_view function) {
     const RequestFields<RequestCode::GetPDependentProperty> r(d);
-    const std::string_view name = r.text("propertyName");
-    const Term* term = findTerm(Context::pressureDependent, name);
-    if (term == nullptr) return failure(unknownNameText(Context::pressureDependent, name, function));
-    return pressureDependent(s.mixture, r.float64("pressure"), *term);
+    const model::Result<const Term*> term = termOf(Context::pressureDependent, r.text("propertyName"), function);
+    if (!term) return failure(term.error());
+    return pressureDependent(s.mixture, r.float64("pressure"), **term);
 }
 
 Reply getSinglePhaseProperty(Session& s, const DecodedRequest& d, std::string_view function) {
     const RequestFields<RequestCode::GetSinglePhaseProperty> r(d);
-    const std::string_view name = r.text("propertyName");
-    const Term* term = findTerm(Context::singlePhaseProperty, name);
-    if (term == nullptr) return failure(unknownNameText(Context::singlePhaseProperty, name, function));
+    const model::Result<const Term*> term = termOf(Context::singlePhaseProperty, r.text("propertyName"), function);
+    if (!term) return failure(term.error());
     const auto phase = phaseOfLabel(s.unit, r.text("phaseLabel"), function);
     if (!phase) return failure(phase.error());
     return singlePhaseProperty(s.mixture, *phase, r.float64("stateValue1"), r.float64("stateValue2"),
-                               r.float64s("moleFractions"), *term);
+                               r.float64s("moleFractions"), **term);
 }
 
 Reply getTwoPhaseProperty(Session& s, const DecodedRequest& d, std::string_view function) {
     const RequestFields<RequestCode::GetTwoPhaseProperty> r(d);
-    const std::string_view name = r.text("propertyName");
-    const Term* term = findTerm(Context::twoPhaseProperty, name);
-    if (term == nullptr) return failure(unknownNameText(Context::twoPhaseProperty, name, function));
+    const model::Result<const Term*> term = termOf(Context::twoPhaseProperty, r.text("propertyName"), function);
+    if (!term) return failure(term.error());
     const auto first = phaseOfLabel(s.unit, r.text("phaseLabel1"), function);
     if (!first) return failure(first.error());
     const auto second = phaseOfLabel(s.unit, r.text("phaseLabel2"), function);
     if (!second) return failure(second.error());
     return twoPhaseProperty(s.mixture, *first, *second, r.float64("stateValue1"), r.float64("stateValue2"),
-                            r.float64s("moleFractions1"), r.float64s("moleFractions2"), *term);
+                            r.float64s("moleFractions1"), r.float64s("moleFractions2"), **term);
 }
 
 Reply getPropertyUnitOfMeasure(Session&, const DecodedRequest& d, std::string_view function) {

@@ -137,7 +137,8 @@ Result<fs::path> findLoader(const std::string& given) {
     std::error_code ignored;
     const fs::path loader = !given.empty() ? fs::path(given) : fs::read_symlink("/proc/self/exe", ignored).parent_path() / "loader.sce";
     if (fs::is_regular_file(loader)) return fs::absolute(loader);
-    return fail("the gateway's loader was not found at " + loader.string() + (given.empty() ? " (give --gateway)" : ""));
+    return fail("the gateway's loader was not found at " + loader.string() +
+                (given.empty() ? " (give --gateway)" : ""));
 }
 
 emulator::RunResult runScript(const emulator::LoadedUnit& loaded, const RunOptions& options,

@@ -27,7 +27,8 @@ extern "C" void onStopSignal(int) { stopSignal = 1; }
 int serve(const ServeOptions& options) {
     std::ifstream scriptFile(options.replies, std::ios::binary);
     const std::string script(std::istreambuf_iterator<char>(scriptFile), {});
-    if (!scriptFile.is_open() || scriptFile.bad()) return failWith(kExitUsage, "cannot read " + options.replies.string());
+    if (!scriptFile.is_open() || scriptFile.bad())
+        return failWith(kExitUsage, "cannot read " + options.replies.string());
     ReplyScript replies = parseReplyScript(script);
     if (!replies.error.empty()) return failWith(kExitUsage, options.replies.string() + ": " + replies.error);
 
@@ -39,7 +40,8 @@ int serve(const ServeOptions& options) {
     if (options.keepReports) {
         std::error_code ec;
         std::filesystem::create_directories(*options.keepReports, ec);
-        if (ec) return failWith(kExitUsage, "cannot make the --keep-reports directory " + options.keepReports->string());
+        if (ec)
+            return failWith(kExitUsage, "cannot make the --keep-reports directory " + options.keepReports->string());
         reports.emplace(options.directory, *options.keepReports);
     }
 

@@ -41,7 +41,8 @@ BlockServer::BlockServer(BlockServerConfig config, std::string name, std::unique
     : config_(std::move(config)), name_(std::move(name)), objects_(std::move(objects)) {}
 
 Result<std::unique_ptr<BlockServer>> BlockServer::create(BlockServerConfig config) {
-    if (config.blockSize < kInt32Size) return fail("the block must hold at least " + std::to_string(kInt32Size) + " bytes");
+    if (config.blockSize < kInt32Size)
+        return fail("the block must hold at least " + std::to_string(kInt32Size) + " bytes");
     const NameSource nextName = config.nextName ? config.nextName : defaultNameSource();
     std::string name;
     Result<std::unique_ptr<HostObjects>> objects = fail("no name was tried");

@@ -38,7 +38,9 @@ bool writeAll(int fd, const std::string& content) {
 class PosixHostObjects final : public HostObjects {
 public:
     explicit PosixHostObjects(const std::string& name)
-        : blockName_("/" + name), requestName_("/" + name + kRequestEventSuffix), replyName_("/" + name + kReplyEventSuffix) {}
+        : blockName_("/" + name),
+          requestName_("/" + name + kRequestEventSuffix),
+          replyName_("/" + name + kReplyEventSuffix) {}
 
     ~PosixHostObjects() override {
         if (base_ != nullptr) munmap(base_, size_);

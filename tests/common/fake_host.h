@@ -41,10 +41,11 @@ public:
 
     // The server's view of this host.
     hostend::HostSystem system() {
-        return {.createObjects = [this](const std::string& name, std::size_t) -> Result<std::unique_ptr<hostend::HostObjects>> {
+        using Objects = std::unique_ptr<hostend::HostObjects>;
+        return {.createObjects = [this](const std::string& name, std::size_t) -> Result<Objects> {
                     namesTried.push_back(name);
                     if (takenNames.count(name) != 0) return fail("name " + name + " is taken");
-                    return std::unique_ptr<hostend::HostObjects>(new Objects(*this));
+                    return Objects(new FakeObjects(*this));
                 },
                 .writeIdFile = [this](const std::filesystem::path&, const std::string& content) -> Status {
                     if (!idFileWritable) return fail("cannot write the ID file");
@@ -61,10 +62,10 @@ public:
     }
 
 private:
-    class Objects final : public hostend::HostObjects {
+    class FakeObjects final : public hostend::HostObjects {
     public:
-        explicit Objects(FakeHost& host) : host_(host) { ++host_.objectsAlive; }
-        ~Objects() override { --host_.objectsAlive; }
+        explicit FakeObjects(FakeHost& host) : host_(host) { ++host_.objectsAlive; }
+        ~FakeObjects() override { --host_.objectsAlive; }
         std::byte* block() override { return host_.block.data(); }
         std::size_t blockSize() const override { return host_.viewSize.value_or(host_.block.size()); }
         hostend::HostWait waitRequest(std::uint32_t) override {

@@ -24,7 +24,8 @@ public:
     std::vector<DecodedRequest> decoded;
     std::vector<std::vector<std::byte>> requests;
 
-    ReplyPlan respond(std::span<const std::byte> request, const DecodedRequest& d, std::span<std::byte> block) override {
+    ReplyPlan respond(std::span<const std::byte> request, const DecodedRequest& d,
+                      std::span<std::byte> block) override {
         requests.emplace_back(request.begin(), request.end());
         decoded.push_back(d);
         storeInt32(block.data(), kReplyOk);
