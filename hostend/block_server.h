@@ -1,7 +1,7 @@
 // Serves the shared block: creates the host objects under a fresh name,
 // writes the ID file, and answers one request per signal of the request
 // event. What the answer is belongs to a Responder (the scripted replies, or
-// later the emulator); this part owns only the cycle and the objects.
+// the emulator's unit operation); this part owns only the cycle and the objects.
 //
 // Portable C++ only: the operating system is reached through
 // platform/host_platform.h, by way of a HostSystem that tests replace. The
@@ -17,8 +17,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <span>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "common/result.h"
