@@ -35,7 +35,8 @@ public:
 
 class BlockServerTest : public ::testing::Test {
 protected:
-    Result<std::unique_ptr<BlockServer>> create(BlockServerConfig config = {}) {
+    // The test's config with this fixture's directory and fake host.
+    Result<std::unique_ptr<BlockServer>> create(BlockServerConfig config = BlockServerConfig()) {
         config.directory = dir_.path();
         config.system = host_.system();
         int counter = 0;
@@ -70,14 +71,14 @@ TEST_F(BlockServerTest, TakesTheFirstFreeNameAndWritesItWithTheProcessLine) {
     EXPECT_EQ(host_.objectsAlive, 1);
 
     host_.process.reset();
-    Result<std::unique_ptr<BlockServer>> plain = create({.nextName = [] { return std::string("plain"); }});
+    Result<std::unique_ptr<BlockServer>> plain = create({.directory = {}, .nextName = [] { return std::string("plain"); }});
     ASSERT_TRUE(plain) << plain.error();
     EXPECT_EQ(host_.idFile, "plain\n");
 }
 
 TEST_F(BlockServerTest, GivesUpAfterItsAttemptsWithTheLastReason) {
     int tries = 0;
-    Result<std::unique_ptr<BlockServer>> server = create({.nextName = [&] {
+    Result<std::unique_ptr<BlockServer>> server = create({.directory = {}, .nextName = [&] {
         host_.takenNames.insert("t" + std::to_string(tries));
         return "t" + std::to_string(tries++);
     }});
@@ -88,7 +89,7 @@ TEST_F(BlockServerTest, GivesUpAfterItsAttemptsWithTheLastReason) {
 }
 
 TEST_F(BlockServerTest, RefusesABlockTooSmallAndAnIdFileItCannotWrite) {
-    Result<std::unique_ptr<BlockServer>> small = create({.blockSize = 3});
+    Result<std::unique_ptr<BlockServer>> small = create({.directory = {}, .blockSize = 3});
     ASSERT_FALSE(small);
     EXPECT_EQ(small.error(), "the block must hold at least 4 bytes");
     EXPECT_TRUE(host_.namesTried.empty());
@@ -135,7 +136,7 @@ TEST_F(BlockServerTest, AFailedWaitOrSignalEndsServingWithItsReason) {
 TEST_F(BlockServerTest, ARequestPastTheBlockIsKeptWholeAndNoticed) {
     std::vector<std::string> notices;
     Result<std::unique_ptr<BlockServer>> server =
-        create({.notice = [&](const std::string& notice) { notices.push_back(notice); }});
+        create({.directory = {}, .notice = [&](const std::string& notice) { notices.push_back(notice); }});
     ASSERT_TRUE(server) << server.error();
     std::vector<std::byte> cut = request(RequestCode::GetFeedProp, 64);
     cut.resize(12);  // the code, the feed index and four bytes of the name: no NUL
