@@ -250,11 +250,14 @@ constexpr Answerer kAnswerers[] = {
     {RequestCode::LogMessage, logMessage},
 };
 
-// Every request of the table has its answer.
+// Every request of the table has its answer. (By index: GCC's sanitizers
+// put a null check on each access through a reference, which a constant
+// expression may not hold.)
 constexpr bool everyRequestAnswered() {
-    for (const RequestLayout& layout : kRequestLayouts) {
+    for (std::size_t r = 0; r < std::size(kRequestLayouts); ++r) {
         bool found = false;
-        for (const Answerer& a : kAnswerers) found = found || a.code == layout.code;
+        for (std::size_t a = 0; a < std::size(kAnswerers); ++a)
+            found = found || kAnswerers[a].code == kRequestLayouts[r].code;
         if (!found) return false;
     }
     return std::size(kAnswerers) == std::size(kRequestLayouts);

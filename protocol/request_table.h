@@ -121,11 +121,15 @@ struct FieldOf {
     consteval FieldOf(const char* name) : index(find(name)) {}
 
 private:
+    // By index into the table itself: GCC's sanitizers put a null check on
+    // each access through a pointer or reference, which a constant
+    // expression may not hold.
     static consteval std::size_t find(std::string_view name) {
-        const RequestLayout* layout = requestLayout(static_cast<std::int32_t>(Code));
-        if (layout != nullptr)
-            for (std::size_t i = 0; i < layout->fields.size(); ++i)
-                if (layout->fields[i].name == name && layout->fields[i].kind == Kind) return i;
+        for (std::size_t r = 0; r < std::size(kRequestLayouts); ++r) {
+            if (kRequestLayouts[r].code != Code) continue;
+            for (std::size_t i = 0; i < kRequestLayouts[r].fields.size(); ++i)
+                if (kRequestLayouts[r].fields[i].name == name && kRequestLayouts[r].fields[i].kind == Kind) return i;
+        }
         detail::fieldNotInTheRequestTable();
         return 0;
     }
