@@ -29,7 +29,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/request_decoder.h"
+#include "hostend/request_decoder.h"
 #include "host/scripted_replies.h"
 
 namespace {
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
             break;
         }
         const vantorel::host::ScriptedReply& reply = replies.next();
-        const vantorel::host::DecodedRequest request = vantorel::host::decodeRequest(block, compounds);
+        const vantorel::hostend::DecodedRequest request = vantorel::hostend::decodeRequest(block, compounds);
         const std::size_t overwritten = &reply == inBlock && request.complete ? request.length : block.size();
         vantorel::host::writeReply(reply, block.first(overwritten));
         inBlock = &reply;

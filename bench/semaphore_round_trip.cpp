@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "protocol/semaphore_wait.h"
+#include "waits/semaphore_wait.h"
 
 namespace {
 

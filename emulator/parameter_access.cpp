@@ -5,6 +5,7 @@
 
 #include "model/result.h"
 #include "model/text.h"
+#include "protocol/wire.h"
 
 namespace vantorel::emulator {
 namespace {
@@ -17,10 +18,10 @@ struct KindRow {
 };
 
 constexpr KindRow kKinds[] = {
-    {ParameterKind::real, 0, "a real number"},
-    {ParameterKind::integer, 1, "an integer"},
-    {ParameterKind::boolean, 2, "a boolean"},
-    {ParameterKind::text, 3, "a text"},
+    {ParameterKind::real, kValueReal, "a real number"},
+    {ParameterKind::integer, kValueInteger, "an integer"},
+    {ParameterKind::boolean, kValueBoolean, "a boolean"},
+    {ParameterKind::text, kValueText, "a text"},
 };
 
 const KindRow* kindOfValueKind(std::int32_t valueKind) {
@@ -78,7 +79,7 @@ std::string valueKindsText() {
 
 // The decoded value as a value of the kind; its field type follows the
 // valueKind, as the decoder reads it.
-model::Result<ParameterValue> valueOf(ParameterKind kind, const host::FieldValue& field) {
+model::Result<ParameterValue> valueOf(ParameterKind kind, const hostend::FieldValue& field) {
     ParameterValue value;
     value.kind = kind;
     const auto* real = std::get_if<double>(&field);
@@ -124,7 +125,7 @@ Reply parameterValue(const std::vector<Parameter>& parameters, std::string_view 
 }
 
 Reply setParameterValue(std::vector<Parameter>& parameters, std::string_view name, std::int32_t valueKind,
-                        const host::FieldValue* value) {
+                        const hostend::FieldValue* value) {
     Parameter* p = findParameter(parameters, name);
     if (p == nullptr) return unknownParameter(parameters, name, "setParameter");
     if (p->mode == ParameterMode::input)

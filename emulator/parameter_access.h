@@ -9,7 +9,7 @@
 
 #include "emulator/reply.h"
 #include "emulator/unit.h"
-#include "host/request_decoder.h"
+#include "hostend/request_decoder.h"
 
 namespace vantorel::emulator {
 
@@ -19,6 +19,6 @@ Reply parameterValue(const std::vector<Parameter>& parameters, std::string_view 
 // Stores the value, or refuses it with the reason and leaves the
 // parameter as it was. value is null when the decoder knew no kind.
 Reply setParameterValue(std::vector<Parameter>& parameters, std::string_view name, std::int32_t valueKind,
-                        const host::FieldValue* value);
+                        const hostend::FieldValue* value);
 
 }  // namespace vantorel::emulator

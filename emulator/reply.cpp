@@ -11,12 +11,9 @@ namespace {
 
 constexpr std::string_view kReplyTooLarge = "the reply does not fit in the shared memory block";
 
-constexpr std::int32_t kScalarShape = 0;
-constexpr std::int32_t kPerCompoundShape = 1;
-
 bool writeFields(const Reply& reply, std::span<std::byte> block) {
     ReplyWriter writer(block.data(), block.size(), reply.status);
-    for (const host::FieldValue& field : reply.fields) {
+    for (const hostend::FieldValue& field : reply.fields) {
         std::visit(
             [&writer](const auto& value) {
                 using T = std::decay_t<decltype(value)>;
@@ -48,9 +45,9 @@ void writeFailure(std::string_view text, std::span<std::byte> block) {
 
 Reply failure(std::string text) { return {kReplyFailed, {std::move(text)}}; }
 
-Reply scalarReply(double value) { return {kReplyOk, {kScalarShape, value}}; }
+Reply scalarReply(double value) { return {kReplyOk, {kShapeScalar, value}}; }
 
-Reply perCompoundReply(std::vector<double> values) { return {kReplyOk, {kPerCompoundShape, std::move(values)}}; }
+Reply perCompoundReply(std::vector<double> values) { return {kReplyOk, {kShapePerCompound, std::move(values)}}; }
 
 void writeReply(const Reply& reply, std::span<std::byte> block) {
     if (reply.status != kReplyOk) {

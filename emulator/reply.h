@@ -7,17 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "host/request_decoder.h"
-#include "protocol/block.h"
+#include "hostend/request_decoder.h"
+#include "protocol/wire.h"
 
 namespace vantorel::emulator {
 
-// The status of every refusal.
-inline constexpr std::int32_t kReplyFailed = 1;
-
 struct Reply {
     std::int32_t status = kReplyOk;
-    std::vector<host::FieldValue> fields;  // in block order; a failure's one text
+    std::vector<hostend::FieldValue> fields;  // in block order; a failure's one text
 };
 
 Reply failure(std::string text);

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "host/report_keeper.h"
+#include "protocol/wire.h"
 
 namespace vantorel::emulator {
 
@@ -20,13 +20,13 @@ std::vector<std::string> splitReportLines(std::string_view bytes) {
 }
 
 model::Result<std::vector<std::string>> readReportLines(const std::filesystem::path& workingDirectory) {
-    std::ifstream file(workingDirectory / host::kReportFileName, std::ios::binary);
+    std::ifstream file(workingDirectory / kReportFileName, std::ios::binary);
     if (!file)
-        return model::fail("setReport: the report file " + std::string(host::kReportFileName) +
+        return model::fail("setReport: the report file " + std::string(kReportFileName) +
                            " is not in Scilab's working directory " + workingDirectory.string());
     const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     if (file.bad())
-        return model::fail("setReport: the report file " + std::string(host::kReportFileName) + " could not be read");
+        return model::fail("setReport: the report file " + std::string(kReportFileName) + " could not be read");
     return splitReportLines(bytes);
 }
 

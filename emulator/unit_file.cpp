@@ -363,25 +363,25 @@ std::optional<std::vector<std::variant<std::string, std::size_t>>> pathSteps(std
 
 // Sets the value at path; an object may gain a key, a list only changes an
 // element it has.
-bool applyOverride(Json& document, const Override& change, std::string& why) {
+Status applyOverride(Json& document, const Override& change) {
     const auto steps = pathSteps(change.path);
-    if (!steps) return why = "is not a key path such as feeds[0].temperature", false;
+    if (!steps) return fail("is not a key path such as feeds[0].temperature");
     Json* at = &document;
     for (std::size_t i = 0; i < steps->size(); ++i) {
         const bool last = i + 1 == steps->size();
         if (const auto* key = std::get_if<std::string>(&(*steps)[i])) {
-            if (!at->is_object()) return why = "does not lead through an object", false;
-            if (!last && !at->contains(*key)) return why = "has no key \"" + *key + "\"", false;
+            if (!at->is_object()) return fail("does not lead through an object");
+            if (!last && !at->contains(*key)) return fail("has no key \"" + *key + "\"");
             at = &(*at)[*key];
         } else {
             const std::size_t index = std::get<std::size_t>((*steps)[i]);
-            if (!at->is_array() || index >= at->size()) return why = "has no element " + std::to_string(index), false;
+            if (!at->is_array() || index >= at->size()) return fail("has no element " + std::to_string(index));
             at = &(*at)[index];
         }
     }
     const Json parsed = Json::parse(change.value, nullptr, false);
     *at = parsed.is_discarded() ? Json(change.value) : parsed;
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -392,27 +392,20 @@ std::optional<Override> parseOverride(std::string_view text) {
     return Override{std::string(text.substr(0, equals)), std::string(text.substr(equals + 1))};
 }
 
-std::optional<LoadedUnit> parseUnit(std::string_view text, std::string_view name,
-                                    const std::vector<Override>& overrides, std::string& error) {
+model::Result<LoadedUnit> parseUnit(std::string_view text, std::string_view name,
+                                    const std::vector<Override>& overrides) {
     const std::string file(name);
     Json document;
     try {
         document = Json::parse(text);
     } catch (const Json::parse_error& e) {
-        error = file + ": not JSON: " + e.what();
-        return std::nullopt;
+        return model::fail(file + ": not JSON: " + e.what());
     }
-    if (!document.is_object()) {
-        error = file + ": expected an object with the unit's keys, found " + typeName(document);
-        return std::nullopt;
-    }
-    for (const Override& change : overrides) {
-        std::string why;
-        if (!applyOverride(document, change, why)) {
-            error = file + ": --set " + change.path + ": " + why;
-            return std::nullopt;
-        }
-    }
+    if (!document.is_object())
+        return model::fail(file + ": expected an object with the unit's keys, found " + typeName(document));
+    for (const Override& change : overrides)
+        if (const Status applied = applyOverride(document, change); !applied)
+            return model::fail(file + ": --set " + change.path + ": " + applied.error());
 
     std::vector<Problem> problems;
     LoadedUnit loaded{{}, model::Mixture::ideal({})};
@@ -451,26 +444,19 @@ std::optional<LoadedUnit> parseUnit(std::string_view text, std::string_view name
     }
 
     if (!problems.empty()) {
-        error.clear();
-        for (const Problem& p : problems) error += (error.empty() ? "" : "\n") + file + ": " + p.path + ": " + p.what;
-        return std::nullopt;
+        std::string all;
+        for (const Problem& p : problems) all += (all.empty() ? "" : "\n") + file + ": " + p.path + ": " + p.what;
+        return model::fail(std::move(all));
     }
     return loaded;
 }
 
-std::optional<LoadedUnit> loadUnitFile(const std::filesystem::path& file, const std::vector<Override>& overrides,
-                                       std::string& error) {
+model::Result<LoadedUnit> loadUnitFile(const std::filesystem::path& file, const std::vector<Override>& overrides) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
-        return std::nullopt;
-    }
+    if (!in) return model::fail(file.string() + ": cannot be read");
     const std::string text(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) {
-        error = file.string() + ": cannot be read";
-        return std::nullopt;
-    }
-    return parseUnit(text, file.string(), overrides, error);
+    if (in.bad()) return model::fail(file.string() + ": cannot be read");
+    return parseUnit(text, file.string(), overrides);
 }
 
 }  // namespace vantorel::emulator

@@ -11,6 +11,7 @@
 
 #include "emulator/unit.h"
 #include "model/mixture.h"
+#include "model/result.h"
 
 namespace vantorel::emulator {
 
@@ -30,13 +31,12 @@ struct LoadedUnit {
     model::Mixture mixture;  // the unit's compounds, in its order
 };
 
-// Reads the file, applies the overrides in order, and checks every key.
-// nullopt with error ("FILE: KEYPATH: what is wrong") when any of it fails.
-std::optional<LoadedUnit> loadUnitFile(const std::filesystem::path& file, const std::vector<Override>& overrides,
-                                       std::string& error);
+// Reads the file, applies the overrides in order, and checks every key; a
+// failure ("FILE: KEYPATH: what is wrong", a line each) when any of it fails.
+model::Result<LoadedUnit> loadUnitFile(const std::filesystem::path& file, const std::vector<Override>& overrides);
 
 // The same for the text of a unit file; name stands for the file in errors.
-std::optional<LoadedUnit> parseUnit(std::string_view text, std::string_view name,
-                                    const std::vector<Override>& overrides, std::string& error);
+model::Result<LoadedUnit> parseUnit(std::string_view text, std::string_view name,
+                                    const std::vector<Override>& overrides);
 
 }  // namespace vantorel::emulator

@@ -21,7 +21,7 @@ namespace vantorel::emulator {
 
 namespace {
 
-using host::DecodedRequest;
+using hostend::DecodedRequest;
 
 // What the answers read, and what the script's requests change.
 struct Session {
@@ -34,20 +34,13 @@ struct Session {
     Report report;
 };
 
-// The fields of a complete request are all present (the decoder's
-// guarantee), so the defaults are never used.
-std::string_view textOf(const DecodedRequest& r, std::string_view name) { return r.text(name).value_or(""); }
-double numberOf(const DecodedRequest& r, std::string_view name) {
-    return r.float64(name).value_or(std::numeric_limits<double>::quiet_NaN());
-}
-std::int32_t integerOf(const DecodedRequest& r, std::string_view name) { return r.int32(name).value_or(0); }
-std::span<const double> valuesOf(const DecodedRequest& r, std::string_view name) {
-    return r.float64s(name).value_or(std::span<const double>());
-}
+using hostend::RequestFields;
 
-NamedCondition conditionOf(const DecodedRequest& r, int which) {
-    return which == 1 ? NamedCondition{textOf(r, "specName1"), numberOf(r, "specValue1")}
-                      : NamedCondition{textOf(r, "specName2"), numberOf(r, "specValue2")};
+// The two flash conditions of a request that carries them.
+template <RequestCode Code>
+NamedCondition conditionOf(const RequestFields<Code>& r, int which) {
+    return which == 1 ? NamedCondition{r.text("specName1"), r.float64("specValue1")}
+                      : NamedCondition{r.text("specName2"), r.float64("specValue2")};
 }
 
 std::string outOfRangeText(std::string_view what, std::int32_t index, std::size_t count) {
@@ -60,6 +53,14 @@ std::string outOfRangeText(std::string_view what, std::int32_t index, std::size_
 std::optional<std::size_t> zeroBasedIndex(std::int32_t index, std::size_t count) {
     if (index < 1 || static_cast<std::size_t>(index) > count) return std::nullopt;
     return static_cast<std::size_t>(index - 1);
+}
+
+// The term a request names in context, or the failure that says which
+// names are accepted.
+model::Result<const Term*> termOf(Context context, std::string_view name, std::string_view function) {
+    const Term* term = findTerm(context, name);
+    if (term == nullptr) return model::fail(unknownNameText(context, name, function));
+    return term;
 }
 
 // Each answer gets the session and the request; function is the script
@@ -76,45 +77,50 @@ Reply numberOfProducts(Session& s, const DecodedRequest&, std::string_view) {
     return {kReplyOk, {static_cast<std::int32_t>(s.unit.products.size())}};
 }
 
-Reply logMessage(Session& s, const DecodedRequest& r, std::string_view) {
-    s.log.emplace_back(textOf(r, "message"));
+Reply logMessage(Session& s, const DecodedRequest& d, std::string_view) {
+    const RequestFields<RequestCode::LogMessage> r(d);
+    s.log.emplace_back(r.text("message"));
     return {};
 }
 
-Reply getParameter(Session& s, const DecodedRequest& r, std::string_view) {
-    return parameterValue(s.parameters, textOf(r, "parameterName"));
+Reply getParameter(Session& s, const DecodedRequest& d, std::string_view) {
+    const RequestFields<RequestCode::GetParameter> r(d);
+    return parameterValue(s.parameters, r.text("parameterName"));
 }
 
-Reply setParameter(Session& s, const DecodedRequest& r, std::string_view) {
-    const host::DecodedField* value = r.field("value");
-    return setParameterValue(s.parameters, textOf(r, "parameterName"), integerOf(r, "valueKind"),
-                             value != nullptr ? &value->value : nullptr);
+Reply setParameter(Session& s, const DecodedRequest& d, std::string_view) {
+    const RequestFields<RequestCode::SetParameter> r(d);
+    return setParameterValue(s.parameters, r.text("parameterName"), r.int32("valueKind"), r.tagged("value"));
 }
 
-Reply setReport(Session& s, const DecodedRequest& r, std::string_view) {
+Reply setReport(Session& s, const DecodedRequest& d, std::string_view) {
+    const RequestFields<RequestCode::SetReport> r(d);
     model::Result<std::vector<std::string>> lines = readReportLines(s.workingDirectory);
     if (!lines) return failure(lines.error());
-    s.report = {true, std::string(textOf(r, "title")), std::move(lines).value()};
+    s.report = {true, std::string(r.text("title")), std::move(lines).value()};
     return {};
 }
 
 // The feed a request names, or why there is none.
-model::Result<const Feed*> feedOf(const Session& s, const DecodedRequest& r) {
-    const std::int32_t index = integerOf(r, "feedIndex");
+template <RequestCode Code>
+model::Result<const Feed*> feedOf(const Session& s, const RequestFields<Code>& r) {
+    const std::int32_t index = r.int32("feedIndex");
     const auto position = zeroBasedIndex(index, s.unit.feeds.size());
     if (!position) return model::fail(outOfRangeText("feed", index, s.unit.feeds.size()));
     return &s.unit.feeds[*position];
 }
 
-Reply getFeedProp(Session& s, const DecodedRequest& r, std::string_view function) {
+Reply getFeedProp(Session& s, const DecodedRequest& d, std::string_view function) {
+    const RequestFields<RequestCode::GetFeedProp> r(d);
     const auto feed = feedOf(s, r);
     if (!feed) return failure(feed.error());
-    const Term* term = findTerm(Context::feedProperty, textOf(r, "propertyName"));
-    if (term == nullptr) return failure(unknownNameText(Context::feedProperty, textOf(r, "propertyName"), function));
-    return feedProperty(s.mixture, **feed, *term);
+    const model::Result<const Term*> term = termOf(Context::feedProperty, r.text("propertyName"), function);
+    if (!term) return failure(term.error());
+    return feedProperty(s.mixture, **feed, **term);
 }
 
-Reply getFeedEquilibrium(Session& s, const DecodedRequest& r, std::string_view) {
+Reply getFeedEquilibrium(Session& s, const DecodedRequest& d, std::string_view) {
+    const RequestFields<RequestCode::GetFeedEquilibrium> r(d);
     const auto feed = feedOf(s, r);
     if (!feed) return failure(feed.error());
     const auto flash = flashFeed(s.mixture, **feed);
@@ -122,38 +128,41 @@ Reply getFeedEquilibrium(Session& s, const DecodedRequest& r, std::string_view) 
     return equilibriumReply(s.unit, *flash);
 }
 
-model::Result<model::FlashResult> flashOf(const Session& s, const DecodedRequest& r, std::string_view function) {
-    return flashAt(s.mixture, valuesOf(r, "composition"), conditionOf(r, 1), conditionOf(r, 2), function);
+template <RequestCode Code>
+model::Result<model::FlashResult> flashOf(const Session& s, const RequestFields<Code>& r, std::string_view function) {
+    return flashAt(s.mixture, r.float64s("composition"), conditionOf(r, 1), conditionOf(r, 2), function);
 }
 
-Reply getEquilibrium(Session& s, const DecodedRequest& r, std::string_view function) {
+Reply getEquilibrium(Session& s, const DecodedRequest& d, std::string_view function) {
+    const RequestFields<RequestCode::GetEquilibrium> r(d);
     const auto flash = flashOf(s, r, function);
     if (!flash) return failure(flash.error());
     return equilibriumReply(s.unit, *flash);
 }
 
-Reply getEquilibriumProperty(Session& s, const DecodedRequest& r, std::string_view function) {
-    const std::string_view name = textOf(r, "propertyName");
-    const Term* term = findTerm(Context::equilibriumProperty, name);
-    if (term == nullptr) return failure(unknownNameText(Context::equilibriumProperty, name, function));
+Reply getEquilibriumProperty(Session& s, const DecodedRequest& d, std::string_view function) {
+    const RequestFields<RequestCode::GetEquilibriumProperty> r(d);
+    const model::Result<const Term*> term = termOf(Context::equilibriumProperty, r.text("propertyName"), function);
+    if (!term) return failure(term.error());
     const auto flash = flashOf(s, r, function);
     if (!flash) return failure(flash.error());
-    const model::Result<double> value = equilibriumProperty(s.mixture, *flash, term->quantity);
+    const model::Result<double> value = equilibriumProperty(s.mixture, *flash, (*term)->quantity);
     if (!value) return failure(value.error());
     return {kReplyOk, {*value}};
 }
 
-Reply setProduct(Session& s, const DecodedRequest& r, std::string_view function) {
-    const std::int32_t index = integerOf(r, "productIndex");
+Reply setProduct(Session& s, const DecodedRequest& d, std::string_view function) {
+    const RequestFields<RequestCode::SetProduct> r(d);
+    const std::int32_t index = r.int32("productIndex");
     const auto position = zeroBasedIndex(index, s.products.size());
     if (!position) return failure(outOfRangeText("product", index, s.products.size()));
-    const double flow = numberOf(r, "productValue");
+    const double flow = r.float64("productValue");
     if (!(flow >= 0.0) || !std::isfinite(flow))
         return failure("product " + std::to_string(index) + ": the flow must be a number of mol/s from 0 up, not " +
                        model::formatNumber(flow));
     const auto flash = flashOf(s, r, function);
     if (!flash) return failure("product " + std::to_string(index) + ": " + flash.error());
-    const std::span<const double> composition = valuesOf(r, "composition");
+    const std::span<const double> composition = r.float64s("composition");
     s.products[*position].state = ProductState{flow,
                                                {composition.begin(), composition.end()},
                                                flash->temperature,
@@ -163,98 +172,113 @@ Reply setProduct(Session& s, const DecodedRequest& r, std::string_view function)
     return {};
 }
 
-Reply getCompoundConstant(Session& s, const DecodedRequest& r, std::string_view function) {
-    const std::string_view name = textOf(r, "constantName");
-    const Term* term = findTerm(Context::compoundConstant, name);
-    if (term == nullptr) return failure(unknownNameText(Context::compoundConstant, name, function));
-    return compoundConstant(s.mixture, *term);
+Reply getCompoundConstant(Session& s, const DecodedRequest& d, std::string_view function) {
+    const RequestFields<RequestCode::GetCompoundConstant> r(d);
+    const model::Result<const Term*> term = termOf(Context::compoundConstant, r.text("constantName"), function);
+    if (!term) return failure(term.error());
+    return compoundConstant(s.mixture, **term);
 }
 
-Reply getTDependentProperty(Session& s, const DecodedRequest& r, std::string_view function) {
-    const std::string_view name = textOf(r, "propertyName");
-    const Term* term = findTerm(Context::temperatureDependent, name);
-    if (term == nullptr) return failure(unknownNameText(Context::temperatureDependent, name, function));
-    return temperatureDependent(s.mixture, numberOf(r, "temperature"), *term);
+Reply getTDependentProperty(Session& s, const DecodedRequest& d, std::string_view function) {
+    const RequestFields<RequestCode::GetTDependentProperty> r(d);
+    const model::Result<const Term*> term = termOf(Context::temperatureDependent, r.text("propertyName"), function);
+    if (!term) return failure(term.error());
+    return temperatureDependent(s.mixture, r.float64("temperature"), **term);
 }
 
-Reply getPDependentProperty(Session& s, const DecodedRequest& r, std::string_view function) {
-    const std::string_view name = textOf(r, "propertyName");
-    const Term* term = findTerm(Context::pressureDependent, name);
-    if (term == nullptr) return failure(unknownNameText(Context::pressureDependent, name, function));
-    return pressureDependent(s.mixture, numberOf(r, "pressure"), *term);
+Reply getPDependentProperty(Session& s, const DecodedRequest& d, std::string_view function) {
+    const RequestFields<RequestCode::GetPDependentProperty> r(d);
+    const model::Result<const Term*> term = termOf(Context::pressureDependent, r.text("propertyName"), function);
+    if (!term) return failure(term.error());
+    return pressureDependent(s.mixture, r.float64("pressure"), **term);
 }
 
-Reply getSinglePhaseProperty(Session& s, const DecodedRequest& r, std::string_view function) {
-    const std::string_view name = textOf(r, "propertyName");
-    const Term* term = findTerm(Context::singlePhaseProperty, name);
-    if (term == nullptr) return failure(unknownNameText(Context::singlePhaseProperty, name, function));
-    const auto phase = phaseOfLabel(s.unit, textOf(r, "phaseLabel"), function);
+Reply getSinglePhaseProperty(Session& s, const DecodedRequest& d, std::string_view function) {
+    const RequestFields<RequestCode::GetSinglePhaseProperty> r(d);
+    const model::Result<const Term*> term = termOf(Context::singlePhaseProperty, r.text("propertyName"), function);
+    if (!term) return failure(term.error());
+    const auto phase = phaseOfLabel(s.unit, r.text("phaseLabel"), function);
     if (!phase) return failure(phase.error());
-    return singlePhaseProperty(s.mixture, *phase, numberOf(r, "stateValue1"), numberOf(r, "stateValue2"),
-                               valuesOf(r, "moleFractions"), *term);
+    return singlePhaseProperty(s.mixture, *phase, r.float64("stateValue1"), r.float64("stateValue2"),
+                               r.float64s("moleFractions"), **term);
 }
 
-Reply getTwoPhaseProperty(Session& s, const DecodedRequest& r, std::string_view function) {
-    const std::string_view name = textOf(r, "propertyName");
-    const Term* term = findTerm(Context::twoPhaseProperty, name);
-    if (term == nullptr) return failure(unknownNameText(Context::twoPhaseProperty, name, function));
-    const auto first = phaseOfLabel(s.unit, textOf(r, "phaseLabel1"), function);
+Reply getTwoPhaseProperty(Session& s, const DecodedRequest& d, std::string_view function) {
+    const RequestFields<RequestCode::GetTwoPhaseProperty> r(d);
+    const model::Result<const Term*> term = termOf(Context::twoPhaseProperty, r.text("propertyName"), function);
+    if (!term) return failure(term.error());
+    const auto first = phaseOfLabel(s.unit, r.text("phaseLabel1"), function);
     if (!first) return failure(first.error());
-    const auto second = phaseOfLabel(s.unit, textOf(r, "phaseLabel2"), function);
+    const auto second = phaseOfLabel(s.unit, r.text("phaseLabel2"), function);
     if (!second) return failure(second.error());
-    return twoPhaseProperty(s.mixture, *first, *second, numberOf(r, "stateValue1"), numberOf(r, "stateValue2"),
-                            valuesOf(r, "moleFractions1"), valuesOf(r, "moleFractions2"), *term);
+    return twoPhaseProperty(s.mixture, *first, *second, r.float64("stateValue1"), r.float64("stateValue2"),
+                            r.float64s("moleFractions1"), r.float64s("moleFractions2"), **term);
 }
 
-Reply getPropertyUnitOfMeasure(Session&, const DecodedRequest& r, std::string_view function) {
-    const std::string_view name = textOf(r, "propertyName");
+Reply getPropertyUnitOfMeasure(Session&, const DecodedRequest& d, std::string_view function) {
+    const RequestFields<RequestCode::GetPropertyUnitOfMeasure> r(d);
+    const std::string_view name = r.text("propertyName");
     const Term* term = findAnyTerm(name);
     if (term == nullptr) return failure(unknownNameText(name, function));
     return {kReplyOk, {std::string(term->unit)}};
 }
 
-struct Request {
+// The answer to each request; its function's name comes from the table of requests.
+struct Answerer {
     RequestCode code;
-    std::string_view function;
     Answer answer;
 };
 
-constexpr Request kRequests[] = {
-    {RequestCode::GetFeedProp, "getFeedProp", getFeedProp},
-    {RequestCode::SetProduct, "setProduct", setProduct},
-    {RequestCode::SetReport, "setReport", setReport},
-    {RequestCode::GetParameter, "getParameter", getParameter},
-    {RequestCode::SetParameter, "setParameter", setParameter},
-    {RequestCode::GetCompoundConstant, "getCompoundConstant", getCompoundConstant},
-    {RequestCode::GetTDependentProperty, "getTDependentProperty", getTDependentProperty},
-    {RequestCode::GetPDependentProperty, "getPDependentProperty", getPDependentProperty},
-    {RequestCode::GetSinglePhaseProperty, "getSinglePhaseProperty", getSinglePhaseProperty},
-    {RequestCode::GetTwoPhaseProperty, "getTwoPhaseProperty", getTwoPhaseProperty},
-    {RequestCode::GetPropertyUnitOfMeasure, "getPropertyUnitOfMeasure", getPropertyUnitOfMeasure},
-    {RequestCode::GetUnitOperationName, "getUnitOperationName", unitOperationName},
-    {RequestCode::GetNumberOfFeeds, "getNumberOfFeeds", numberOfFeeds},
-    {RequestCode::GetNumberOfProducts, "getNumberOfProducts", numberOfProducts},
-    {RequestCode::GetFeedEquilibrium, "getFeedEquilibrium", getFeedEquilibrium},
-    {RequestCode::GetEquilibrium, "getEquilibrium", getEquilibrium},
-    {RequestCode::GetEquilibriumProperty, "getEquilibriumProperty", getEquilibriumProperty},
-    {RequestCode::LogMessage, "logMessage", logMessage},
+constexpr Answerer kAnswerers[] = {
+    {RequestCode::GetFeedProp, getFeedProp},
+    {RequestCode::SetProduct, setProduct},
+    {RequestCode::SetReport, setReport},
+    {RequestCode::GetParameter, getParameter},
+    {RequestCode::SetParameter, setParameter},
+    {RequestCode::GetCompoundConstant, getCompoundConstant},
+    {RequestCode::GetTDependentProperty, getTDependentProperty},
+    {RequestCode::GetPDependentProperty, getPDependentProperty},
+    {RequestCode::GetSinglePhaseProperty, getSinglePhaseProperty},
+    {RequestCode::GetTwoPhaseProperty, getTwoPhaseProperty},
+    {RequestCode::GetPropertyUnitOfMeasure, getPropertyUnitOfMeasure},
+    {RequestCode::GetUnitOperationName, unitOperationName},
+    {RequestCode::GetNumberOfFeeds, numberOfFeeds},
+    {RequestCode::GetNumberOfProducts, numberOfProducts},
+    {RequestCode::GetFeedEquilibrium, getFeedEquilibrium},
+    {RequestCode::GetEquilibrium, getEquilibrium},
+    {RequestCode::GetEquilibriumProperty, getEquilibriumProperty},
+    {RequestCode::LogMessage, logMessage},
 };
 
-const Request* requestOf(std::int32_t code) {
-    for (const Request& request : kRequests)
-        if (static_cast<std::int32_t>(request.code) == code) return &request;
+// Every request of the table has its answer. (By index: GCC's sanitizers
+// put a null check on each access through a reference, which a constant
+// expression may not hold.)
+constexpr bool everyRequestAnswered() {
+    for (std::size_t r = 0; r < std::size(kRequestLayouts); ++r) {
+        bool found = false;
+        for (std::size_t a = 0; a < std::size(kAnswerers); ++a)
+            found = found || kAnswerers[a].code == kRequestLayouts[r].code;
+        if (!found) return false;
+    }
+    return std::size(kAnswerers) == std::size(kRequestLayouts);
+}
+static_assert(everyRequestAnswered(), "a request of the table has no answer");
+
+Answer answererOf(RequestCode code) {
+    for (const Answerer& a : kAnswerers)
+        if (a.code == code) return a.answer;
     return nullptr;
 }
 
 Reply answer(Session& s, const DecodedRequest& decoded) {
-    const Request* request = requestOf(decoded.code);
+    const RequestLayout* request = requestLayout(decoded.code);
     if (request == nullptr)
         return failure("unknown request code " + std::to_string(decoded.code) + "; the unit operation answers 1 to " +
-                       std::to_string(std::size(kRequests)));
+                       std::to_string(std::size(kRequestLayouts)));
     if (!decoded.complete)
         return failure("the " + std::string(request->function) +
                        " request runs past the end of the shared memory block");
-    return request->answer(s, decoded, request->function);
+    return answererOf(request->code)(s, decoded, request->function);
 }
 
 }  // namespace
@@ -277,7 +301,7 @@ UnitOperation::UnitOperation(Unit unit, model::Mixture mixture, std::filesystem:
 
 UnitOperation::~UnitOperation() = default;
 
-host::ReplyPlan UnitOperation::respond(std::span<const std::byte>, const host::DecodedRequest& decoded,
+hostend::ReplyPlan UnitOperation::respond(std::span<const std::byte>, const hostend::DecodedRequest& decoded,
                                        std::span<std::byte> block) {
     try {
         const std::lock_guard lock(state_->mutex);

@@ -10,12 +10,12 @@
 
 #include "emulator/outcome.h"
 #include "emulator/unit.h"
-#include "host/block_server.h"
+#include "hostend/block_server.h"
 #include "model/mixture.h"
 
 namespace vantorel::emulator {
 
-class UnitOperation final : public host::Responder {
+class UnitOperation final : public hostend::Responder {
 public:
     // The mixture holds the unit's compounds in the unit's order. The
     // working directory is Scilab's, where setReport leaves its file.
@@ -24,7 +24,7 @@ public:
 
     // Writes the reply (status 0 and its fields, or a non-zero status and a
     // text that says what was wrong) over the request.
-    host::ReplyPlan respond(std::span<const std::byte> request, const host::DecodedRequest& decoded,
+    hostend::ReplyPlan respond(std::span<const std::byte> request, const hostend::DecodedRequest& decoded,
                             std::span<std::byte> block) override;
 
     const Unit& unit() const;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "protocol/wire.h"
+
 namespace vantorel::gateway {
 
 struct ResultShape {
@@ -15,8 +17,8 @@ struct ResultShape {
 // Feed and single-phase properties: 0 gives 1 x 1, 2 or more n x n, and
 // everything else (1, negative values) 1 x n.
 inline ResultShape propertyShape(std::int32_t valueShape, std::int32_t n) {
-    if (valueShape == 0) return {1, 1};
-    if (valueShape >= 2) return {n, n};
+    if (valueShape == kShapeScalar) return {1, 1};
+    if (valueShape >= kShapeSquare) return {n, n};
     return {1, n};
 }
 
@@ -29,11 +31,11 @@ struct TwoPhaseShape {
 
 inline std::optional<TwoPhaseShape> twoPhaseShape(std::int32_t valueShape, std::int32_t n) {
     switch (valueShape) {
-    case 0: return TwoPhaseShape{1, {1, 1}};
-    case 1: return TwoPhaseShape{1, {1, n}};
-    case 2: return TwoPhaseShape{1, {n, n}};
-    case 3: return TwoPhaseShape{2, {1, n}};
-    case 4: return TwoPhaseShape{2, {n, n}};
+    case kShapeScalar: return TwoPhaseShape{1, {1, 1}};
+    case kShapePerCompound: return TwoPhaseShape{1, {1, n}};
+    case kShapeSquare: return TwoPhaseShape{1, {n, n}};
+    case kShapeTwoPerCompound: return TwoPhaseShape{2, {1, n}};
+    case kShapeTwoSquare: return TwoPhaseShape{2, {n, n}};
     default: return std::nullopt;
     }
 }

@@ -1,13 +1,24 @@
 #include "host/command_line.h"
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <thread>
 
 #include "protocol/block.h"
 
 namespace vantorel::host {
 namespace {
+
+// The options as CLI11 fills them; numbers are checked afterwards, so that
+// their messages say what the option needs.
+struct ServeWords {
+    std::string directory, replies, record, keepReports;
+    std::string size, compounds;
+    bool stdinStop = false;
+};
 
 bool parseCount(std::string_view text, std::uint64_t max, std::size_t& value) {
     std::uint64_t parsed = 0;
@@ -17,53 +28,123 @@ bool parseCount(std::string_view text, std::uint64_t max, std::size_t& value) {
     return true;
 }
 
+void addServe(CLI::App& app, ServeWords& w) {
+    CLI::App* serve = app.add_subcommand("serve", "Answers each request with the next line of a reply script.");
+    serve->allow_extras();
+    serve->add_option("--dir", w.directory, "where the ID file goes (and the gateway writes its report)")
+        ->type_name("DIR");
+    serve->add_option("--size", w.size, "the block's size in bytes (default 65536)")->type_name("BYTES");
+    serve->add_option("--replies", w.replies, "the reply script")->type_name("FILE");
+    serve->add_option("--record", w.record, "writes each request to FILE before its reply (none: no record)")
+        ->type_name("FILE");
+    serve->add_option("--compounds", w.compounds, "compound count, for the per-compound arrays of requests")
+        ->type_name("N");
+    serve->add_option("--keep-reports", w.keepReports,
+                      "copies DIR/Report.txt to DIR2/report-N.txt while serving the N-th setReport "
+                      "(DIR2/report-N.missing when absent)")
+        ->type_name("DIR2");
+    serve->add_flag("--stdin-stop", w.stdinStop, "ends serving at the end of standard input");
+}
+
+std::variant<ServeOptions, std::string> serveOptions(const ServeWords& w) {
+    ServeOptions options;
+    if (w.directory.empty() || w.replies.empty()) return std::string("--dir and --replies are required");
+    options.directory = w.directory;
+    options.replies = w.replies;
+    if (!w.record.empty()) options.record = w.record;
+    if (!w.keepReports.empty()) options.keepReports = w.keepReports;
+    options.stopOnStdinEof = w.stdinStop;
+    if (!w.size.empty() && (!parseCount(w.size, std::numeric_limits<std::size_t>::max(), options.blockSize) ||
+                            options.blockSize < kInt32Size))
+        return "--size needs a number of bytes of at least 4, not \"" + w.size + "\"";
+    if (!w.compounds.empty() &&
+        !parseCount(w.compounds, std::numeric_limits<std::int32_t>::max(), options.compoundCount))
+        return "--compounds needs a number of compounds, not \"" + w.compounds + "\"";
+    return options;
+}
+
+#ifdef VANTOREL_EMULATOR_FACES
+void addEmulator(CLI::App& app, EmulatorOptions& e) {
+    app.allow_extras();
+    app.add_option("unit", e.unitFile, "the unit file (JSON)")->required();
+    app.add_option("script", e.script, "the Scilab script to run")->required()->check(CLI::ExistingFile);
+    app.add_option("--set", e.sets, "KEY=VALUE: overrides a value of the unit file, e.g. feeds[0].temperature=360");
+    app.add_option("--scilab", e.scilab, "the scilab-cli to run (default: on PATH)");
+    app.add_option("--gateway", e.gateway, "the gateway's loader.sce (default: beside this program)");
+}
+
+void addRun(CLI::App& app, RunCommand& run) {
+    CLI::App* sub = app.add_subcommand("run", "Runs a Scilab unit operation script against a modelled unit operation.");
+    addEmulator(*sub, run.emulator);
+    sub->add_option("--results", run.results, "also write the results as JSON to this file");
+    sub->add_flag("--keep-dir", run.keepDirectory, "keep the run's working directory and say where it is");
+}
+
+void addSweep(CLI::App& app, SweepCommand& sweep) {
+    CLI::App* sub =
+        app.add_subcommand("sweep", "Runs a Scilab unit operation script at many values of one key of the unit file.");
+    addEmulator(*sub, sweep.emulator);
+    sub->add_option("--vary", sweep.vary, "KEY=FROM:TO:N: N evenly spaced values of KEY")->required();
+    sub->add_option("--csv", sweep.csv, "the file for one row per run")->required();
+    sub->add_option("--jobs", sweep.jobs, "runs at a time")->check(CLI::PositiveNumber);
+}
+#endif
+
+// CLI11's error in this program's words where the program had its own:
+// "--record: 1 required TEXT missing" is "--record needs a value".
+std::string usageMessage(const CLI::ParseError& e) {
+    const std::string what = e.what();
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr && what.rfind("--", 0) == 0 &&
+        what.find(':') != std::string::npos)
+        return what.substr(0, what.find(':')) + " needs a value";
+    return what;
+}
+
 }  // namespace
 
-std::optional<ServeOptions> parseServeOptions(std::span<const std::string_view> args, std::string& error) {
-    ServeOptions options;
-    bool haveDir = false, haveReplies = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view option = args[i];
-        if (option == "--stdin-stop") {
-            options.stopOnStdinEof = true;
-            continue;
-        }
-        if (i + 1 >= args.size()) {
-            error = std::string(option) + " needs a value";
-            return std::nullopt;
-        }
-        const std::string_view value = args[++i];
-        if (option == "--dir") {
-            options.directory = value;
-            haveDir = true;
-        } else if (option == "--replies") {
-            options.replies = value;
-            haveReplies = true;
-        } else if (option == "--record") {
-            options.record = value;
-        } else if (option == "--keep-reports") {
-            options.keepReports = value;
-        } else if (option == "--size") {
-            if (!parseCount(value, std::numeric_limits<std::size_t>::max(), options.blockSize) ||
-                options.blockSize < kInt32Size) {
-                error = "--size needs a number of bytes of at least 4, not \"" + std::string(value) + "\"";
-                return std::nullopt;
-            }
-        } else if (option == "--compounds") {
-            if (!parseCount(value, std::numeric_limits<std::int32_t>::max(), options.compoundCount)) {
-                error = "--compounds needs a number of compounds, not \"" + std::string(value) + "\"";
-                return std::nullopt;
-            }
-        } else {
-            error = "unknown option " + std::string(option);
-            return std::nullopt;
-        }
+CommandLine parseCommandLine(std::span<const std::string_view> args) {
+    CLI::App app{"The reference unit operation host.", "vantorel-host"};
+    // As the program always did: an option given twice counts with its last value.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.allow_extras();
+    ServeWords serve;
+    addServe(app, serve);
+#ifdef VANTOREL_EMULATOR_FACES
+    RunCommand run;
+    SweepCommand sweep;
+    sweep.jobs = std::max(1u, std::thread::hardware_concurrency());
+    addRun(app, run);
+    addSweep(app, sweep);
+#endif
+    if (args.empty()) return UsageError{"no command given", app.help()};
+
+    std::vector<std::string> words(args.rbegin(), args.rend());  // CLI11 takes them last first
+    try {
+        app.parse(words);
+    } catch (const CLI::CallForHelp&) {
+        const std::vector<CLI::App*> chosen = app.get_subcommands();
+        return HelpText{chosen.empty() ? app.help() : chosen.front()->help()};
+    } catch (const CLI::ParseError& e) {
+        const std::vector<CLI::App*> chosen = app.get_subcommands();
+        return UsageError{usageMessage(e), chosen.empty() ? app.help() : chosen.front()->help()};
     }
-    if (!haveDir || !haveReplies) {
-        error = "--dir and --replies are required";
-        return std::nullopt;
+
+    // Extras are allowed only to be named here, the first one as it stands.
+    const std::vector<CLI::App*> chosen = app.get_subcommands();
+    if (chosen.empty()) {
+        const std::vector<std::string> extras = app.remaining();
+        return UsageError{extras.empty() ? "no command given" : "unknown command " + extras.front(), app.help()};
     }
-    return options;
+    if (const std::vector<std::string> extras = chosen.front()->remaining(); !extras.empty())
+        return UsageError{"unknown option " + extras.front(), chosen.front()->help()};
+    const std::string face = chosen.front()->get_name();
+#ifdef VANTOREL_EMULATOR_FACES
+    if (face == "run") return run;
+    if (face == "sweep") return sweep;
+#endif
+    std::variant<ServeOptions, std::string> options = serveOptions(serve);
+    if (auto* message = std::get_if<std::string>(&options)) return UsageError{*message, chosen.front()->help()};
+    return std::get<ServeOptions>(options);
 }
 
 }  // namespace vantorel::host

@@ -1,5 +1,7 @@
-// The command line of vantorel-host's scripted face, serve. The emulator's
-// faces, run and sweep, parse theirs in emulator_faces.cpp.
+// The command line of vantorel-host, every face of it, read by CLI11:
+// serve (the scripted face) and, where the build has the emulator, run and
+// sweep. It prints nothing: it gives the command, the help text asked for,
+// or the usage error with the help of the command that was misused.
 #pragma once
 
 #include <cstddef>
@@ -8,16 +10,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 namespace vantorel::host {
-
-inline constexpr char kUsage[] =
-    "usage: vantorel-host serve --dir DIR [--size BYTES] --replies FILE [--record FILE]\n"
-    "                           [--compounds N] [--keep-reports DIR2] [--stdin-stop]\n"
-    "  --record FILE        writes each request to FILE before its reply (none: no record)\n"
-    "  --compounds N        compound count, for the per-compound arrays of requests\n"
-    "  --keep-reports DIR2  copies DIR/Report.txt to DIR2/report-N.txt while serving\n"
-    "                       the N-th setReport (DIR2/report-N.missing when absent)\n";
 
 struct ServeOptions {
     std::filesystem::path directory;
@@ -29,7 +25,37 @@ struct ServeOptions {
     bool stopOnStdinEof = false;
 };
 
-// The arguments after "serve"; nullopt with error on a usage error.
-std::optional<ServeOptions> parseServeOptions(std::span<const std::string_view> args, std::string& error);
+// What run and sweep share.
+struct EmulatorOptions {
+    std::string unitFile, script, scilab, gateway;
+    std::vector<std::string> sets;  // KEY=VALUE overrides of the unit file
+};
+
+struct RunCommand {
+    EmulatorOptions emulator;
+    std::string results;  // empty: no JSON file
+    bool keepDirectory = false;
+};
+
+struct SweepCommand {
+    EmulatorOptions emulator;
+    std::string vary;  // KEY=FROM:TO:N
+    std::string csv;
+    unsigned jobs = 1;
+};
+
+struct HelpText {
+    std::string text;  // for stdout
+};
+
+struct UsageError {
+    std::string message;
+    std::string help;  // of the command that was misused, for stderr after the message
+};
+
+using CommandLine = std::variant<ServeOptions, RunCommand, SweepCommand, HelpText, UsageError>;
+
+// The arguments after the program's name.
+CommandLine parseCommandLine(std::span<const std::string_view> args);
 
 }  // namespace vantorel::host

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <CLI/CLI.hpp>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -10,72 +9,35 @@
 #include <thread>
 
 #include "emulator/results.h"
-#include "emulator/run.h"
 #include "emulator/unit_file.h"
+#include "host/diagnostics.h"
+#include "host/scilab_run.h"
 
 namespace vantorel::host {
 namespace {
 
 namespace em = vantorel::emulator;
 
-constexpr int kCompleted = 0;
-constexpr int kScriptError = 1;
-constexpr int kSetupError = 2;
-
-int setupError(const std::string& message) {
-    std::fprintf(stderr, "vantorel-host: %s\n", message.c_str());
-    return kSetupError;
-}
-
-// The options run and sweep share.
-struct Common {
-    std::string unitFile, script, scilab, gateway;
-    std::vector<std::string> sets;
-};
-
-void addCommon(CLI::App& app, Common& c) {
-    app.add_option("unit", c.unitFile, "the unit file (JSON)")->required();
-    app.add_option("script", c.script, "the Scilab script to run")->required()->check(CLI::ExistingFile);
-    app.add_option("--set", c.sets, "KEY=VALUE: overrides a value of the unit file, e.g. feeds[0].temperature=360");
-    app.add_option("--scilab", c.scilab, "the scilab-cli to run (default: on PATH)");
-    app.add_option("--gateway", c.gateway, "the gateway's loader.sce (default: beside this program)");
-}
-
-// CLI11's parse of args; an exit code when it ended the command (help or error).
-std::optional<int> parse(CLI::App& app, std::span<const std::string_view> args) {
-    std::vector<std::string> words(args.rbegin(), args.rend());  // CLI11 takes them last first
-    try {
-        app.parse(words);
-    } catch (const CLI::ParseError& e) {
-        const int code = app.exit(e);
-        return code == 0 ? 0 : kSetupError;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::vector<em::Override>> overrides(const std::vector<std::string>& sets, std::string& error) {
+Result<std::vector<em::Override>> overrides(const std::vector<std::string>& sets) {
     std::vector<em::Override> all;
     for (const std::string& set : sets) {
         const std::optional<em::Override> o = em::parseOverride(set);
-        if (!o) {
-            error = "--set needs KEY=VALUE, not \"" + set + "\"";
-            return std::nullopt;
-        }
+        if (!o) return fail("--set needs KEY=VALUE, not \"" + set + "\"");
         all.push_back(*o);
     }
     return all;
 }
 
 // Scilab and the loader, found once for every run.
-std::optional<em::RunOptions> runOptions(const Common& c, std::string& error) {
-    const auto scilab = em::findScilab(c.scilab, error);
-    if (!scilab) return std::nullopt;
-    const auto loader = em::findLoader(c.gateway, error);
-    if (!loader) return std::nullopt;
-    em::RunOptions options;
+Result<RunOptions> runOptions(const EmulatorOptions& e) {
+    const Result<std::filesystem::path> scilab = findScilab(e.scilab);
+    if (!scilab) return scilab.failure();
+    const Result<std::filesystem::path> loader = findLoader(e.gateway);
+    if (!loader) return loader.failure();
+    RunOptions options;
     options.scilab = *scilab;
     options.loader = *loader;
-    options.script = c.script;
+    options.script = e.script;
     return options;
 }
 
@@ -136,85 +98,61 @@ std::string csvLine(const std::vector<std::string>& fields) {
 }
 
 // KEY=FROM:TO:N as the key and its N values, evenly spaced.
-std::optional<std::pair<std::string, std::vector<double>>> parseVary(const std::string& text, std::string& error) {
+Result<std::pair<std::string, std::vector<double>>> parseVary(const std::string& text) {
     const std::optional<em::Override> o = em::parseOverride(text);
     double from = 0, to = 0;
     int count = 0;
     char end = 0;
-    if (!o || std::sscanf(o->value.c_str(), "%lf:%lf:%d%c", &from, &to, &count, &end) != 3 || count < 1) {
-        error = "--vary needs KEY=FROM:TO:N with N at least 1, not \"" + text + "\"";
-        return std::nullopt;
-    }
+    if (!o || std::sscanf(o->value.c_str(), "%lf:%lf:%d%c", &from, &to, &count, &end) != 3 || count < 1)
+        return fail("--vary needs KEY=FROM:TO:N with N at least 1, not \"" + text + "\"");
     std::vector<double> values;
     for (int i = 0; i < count; ++i) values.push_back(count == 1 ? from : from + (to - from) * i / (count - 1));
-    return std::pair{o->path, values};
+    return std::pair{o->path, std::move(values)};
 }
 
 }  // namespace
 
-int runFace(std::span<const std::string_view> args) {
-    CLI::App app{"Runs a Scilab unit operation script against a modelled unit operation.", "vantorel-host run"};
-    Common c;
-    std::string results;
-    bool keep = false;
-    addCommon(app, c);
-    app.add_option("--results", results, "also write the results as JSON to this file");
-    app.add_flag("--keep-dir", keep, "keep the run's working directory and say where it is");
-    if (const auto code = parse(app, args)) return *code;
-
-    std::string error;
-    const auto sets = overrides(c.sets, error);
-    if (!sets) return setupError(error);
-    const std::optional<em::LoadedUnit> loaded = em::loadUnitFile(c.unitFile, *sets, error);
-    if (!loaded) return setupError(error);
-    std::optional<em::RunOptions> options = runOptions(c, error);
-    if (!options) return setupError(error);
-    options->keepDirectory = keep;
+int runFace(const RunCommand& run) {
+    const Result<std::vector<em::Override>> sets = overrides(run.emulator.sets);
+    if (!sets) return failWith(kExitUsage, sets.error());
+    const Result<em::LoadedUnit> loaded = em::loadUnitFile(run.emulator.unitFile, *sets);
+    if (!loaded) return failWith(kExitUsage, loaded.error());
+    Result<RunOptions> options = runOptions(run.emulator);
+    if (!options) return failWith(kExitUsage, options.error());
+    options->keepDirectory = run.keepDirectory;
 
     std::string directory;
     std::fflush(stdout);
-    const em::RunResult result = em::runScript(*loaded, *options, &directory);
+    const em::RunResult result = runScript(*loaded, *options, &directory);
     std::fputs(("\n" + em::summaryText(loaded->unit, result)).c_str(), stdout);
-    if (keep) std::printf("\nworking directory kept: %s\n", directory.c_str());
-    if (!results.empty()) {
-        std::ofstream file(results, std::ios::binary | std::ios::trunc);
+    if (run.keepDirectory) std::printf("\nworking directory kept: %s\n", directory.c_str());
+    if (!run.results.empty()) {
+        std::ofstream file(run.results, std::ios::binary | std::ios::trunc);
         file << em::resultsJson(loaded->unit, result);
-        if (!file) return setupError("cannot write " + results);
+        if (!file) return failWith(kExitUsage, "cannot write " + run.results);
     }
-    return result.end.completed ? kCompleted : kScriptError;
+    return result.end.completed ? kExitOk : kExitFailed;
 }
 
-int sweepFace(std::span<const std::string_view> args) {
-    CLI::App app{"Runs a Scilab unit operation script at many values of one key of the unit file.",
-                 "vantorel-host sweep"};
-    Common c;
-    std::string vary, csv;
-    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
-    addCommon(app, c);
-    app.add_option("--vary", vary, "KEY=FROM:TO:N: N evenly spaced values of KEY")->required();
-    app.add_option("--csv", csv, "the file for one row per run")->required();
-    app.add_option("--jobs", jobs, "runs at a time")->check(CLI::PositiveNumber);
-    if (const auto code = parse(app, args)) return *code;
-
-    std::string error;
-    const auto sets = overrides(c.sets, error);
-    if (!sets) return setupError(error);
-    const auto varied = parseVary(vary, error);
-    if (!varied) return setupError(error);
+int sweepFace(const SweepCommand& sweep) {
+    const Result<std::vector<em::Override>> sets = overrides(sweep.emulator.sets);
+    if (!sets) return failWith(kExitUsage, sets.error());
+    const auto varied = parseVary(sweep.vary);
+    if (!varied) return failWith(kExitUsage, varied.error());
     // Every run's unit is checked before the first one starts.
     std::vector<em::LoadedUnit> units;
     for (double value : varied->second) {
         std::vector<em::Override> all = *sets;
         all.push_back({varied->first, number(value)});
-        std::optional<em::LoadedUnit> loaded = em::loadUnitFile(c.unitFile, all, error);
-        if (!loaded) return setupError(error);
-        units.push_back(std::move(*loaded));
+        Result<em::LoadedUnit> loaded = em::loadUnitFile(sweep.emulator.unitFile, all);
+        if (!loaded) return failWith(kExitUsage, loaded.error());
+        units.push_back(std::move(loaded).value());
     }
-    std::optional<em::RunOptions> options = runOptions(c, error);
-    if (!options) return setupError(error);
+    Result<RunOptions> options = runOptions(sweep.emulator);
+    if (!options) return failWith(kExitUsage, options.error());
     options->scilabOutput = "/dev/null";  // parallel runs would mix their output
-    std::ofstream file(csv, std::ios::binary | std::ios::trunc);
-    if (!file) return setupError("cannot write " + csv);
+    std::ofstream file(sweep.csv, std::ios::binary | std::ios::trunc);
+    if (!file) return failWith(kExitUsage, "cannot write " + sweep.csv);
 
     // Each run has its own working directory and object names.
     std::vector<em::RunResult> results(units.size());
@@ -223,14 +161,14 @@ int sweepFace(std::span<const std::string_view> args) {
     const bool terminal = isatty(STDERR_FILENO);
     auto worker = [&] {
         for (std::size_t i; (i = next++) < units.size();) {
-            results[i] = em::runScript(units[i], *options);
+            results[i] = runScript(units[i], *options);
             const std::size_t finished = ++done;
             std::lock_guard lock(progress);
             if (terminal) std::fprintf(stderr, "\rsweep: %zu of %zu runs done", finished, units.size());
         }
     };
     std::vector<std::thread> workers;
-    for (unsigned j = 0; j < std::min<std::size_t>(jobs, units.size()); ++j) workers.emplace_back(worker);
+    for (unsigned j = 0; j < std::min<std::size_t>(sweep.jobs, units.size()); ++j) workers.emplace_back(worker);
     for (std::thread& t : workers) t.join();
     if (terminal) std::fputc('\n', stderr);
 
@@ -241,11 +179,11 @@ int sweepFace(std::span<const std::string_view> args) {
         allCompleted = allCompleted && results[i].end.completed;
     }
     file.close();
-    if (!file) return setupError("cannot write " + csv);
+    if (!file) return failWith(kExitUsage, "cannot write " + sweep.csv);
     std::printf("%zu runs, %s; rows in %s\n", units.size(),
                 allCompleted ? "every one ran to its end" : "some stopped on an error (see the error column)",
-                csv.c_str());
-    return allCompleted ? kCompleted : kScriptError;
+                sweep.csv.c_str());
+    return allCompleted ? kExitOk : kExitFailed;
 }
 
 }  // namespace vantorel::host

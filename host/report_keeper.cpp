@@ -8,7 +8,7 @@ namespace vantorel::host {
 ReportKeeper::ReportKeeper(std::filesystem::path reportDirectory, std::filesystem::path keepDirectory)
     : report_(std::move(reportDirectory) / kReportFileName), keepDirectory_(std::move(keepDirectory)) {}
 
-bool ReportKeeper::keepNext(std::string& error) {
+Status ReportKeeper::keepNext() {
     const std::string stem = "report-" + std::to_string(++count_);
     const std::filesystem::path copy = keepDirectory_ / (stem + ".txt");
     const std::filesystem::path missing = keepDirectory_ / (stem + ".missing");
@@ -18,15 +18,13 @@ bool ReportKeeper::keepNext(std::string& error) {
     std::filesystem::remove(missing, ec);
 
     if (std::filesystem::exists(report_, ec)) {
-        if (std::filesystem::copy_file(report_, copy, ec)) return true;
-        error = "cannot copy " + report_.string() + " to " + copy.string() + ": " + ec.message();
-        return false;
+        if (std::filesystem::copy_file(report_, copy, ec)) return {};
+        return fail("cannot copy " + report_.string() + " to " + copy.string() + ": " + ec.message());
     }
     std::ofstream marker(missing, std::ios::binary | std::ios::trunc);
     marker.close();
-    if (marker) return true;
-    error = "cannot write " + missing.string();
-    return false;
+    if (marker) return {};
+    return fail("cannot write " + missing.string());
 }
 
 }  // namespace vantorel::host

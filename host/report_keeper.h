@@ -6,9 +6,10 @@
 #include <filesystem>
 #include <string>
 
-namespace vantorel::host {
+#include "common/result.h"
+#include "protocol/wire.h"
 
-inline constexpr char kReportFileName[] = "Report.txt";
+namespace vantorel::host {
 
 class ReportKeeper {
 public:
@@ -18,8 +19,8 @@ public:
 
     // Called for the n-th setReport (n from 1): copies the report byte for
     // byte to report-n.txt, or leaves an empty report-n.missing when there
-    // is none. False, with error, when neither could be written.
-    bool keepNext(std::string& error);
+    // is none; a failure when neither could be written.
+    Status keepNext();
 
 private:
     std::filesystem::path report_;

@@ -12,7 +12,7 @@ struct Overloaded : F... {
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
-void appendValue(std::string& out, const FieldValue& value) {
+void appendValue(std::string& out, const hostend::FieldValue& value) {
     std::visit(Overloaded{
                    [&](std::int32_t v) { out += std::to_string(v); },
                    [&](double v) { appendJsonNumber(out, v); },
@@ -43,9 +43,9 @@ std::string lowercaseHex(std::span<const std::byte> bytes) {
     return hex;
 }
 
-std::string requestJson(const DecodedRequest& request) {
+std::string requestJson(const hostend::DecodedRequest& request) {
     std::string json = "{\"request\": " + std::to_string(request.code);
-    for (const DecodedField& field : request.fields) {
+    for (const hostend::DecodedField& field : request.fields) {
         json += ", ";
         appendJsonString(json, field.name);
         json += ": ";
@@ -56,14 +56,14 @@ std::string requestJson(const DecodedRequest& request) {
     return json;
 }
 
-bool RecordFile::open(const std::filesystem::path& path, std::string& error) {
+Status RecordFile::open(const std::filesystem::path& path) {
     file_.open(path, std::ios::binary | std::ios::trunc);
     ok_ = file_.is_open();
-    if (!ok_) error = "cannot open the record file " + path.string();
-    return ok_;
+    if (!ok_) return fail("cannot open the record file " + path.string());
+    return {};
 }
 
-bool RecordFile::append(std::span<const std::byte> request, const DecodedRequest& decoded) {
+bool RecordFile::append(std::span<const std::byte> request, const hostend::DecodedRequest& decoded) {
     line_ = lowercaseHex(request);
     line_.push_back('\t');
     line_ += requestJson(decoded);

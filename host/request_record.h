@@ -12,7 +12,8 @@
 #include <span>
 #include <string>
 
-#include "host/request_decoder.h"
+#include "common/result.h"
+#include "hostend/request_decoder.h"
 
 namespace vantorel::host {
 
@@ -20,14 +21,14 @@ std::string lowercaseHex(std::span<const std::byte> bytes);
 
 // The JSON column: int32 as integers, float64 as numbers (see
 // appendJsonNumber), float64 x N as arrays, texts as strings.
-std::string requestJson(const DecodedRequest& request);
+std::string requestJson(const hostend::DecodedRequest& request);
 
 class RecordFile {
 public:
-    // Empties the file. False, with error, when it cannot be opened.
-    bool open(const std::filesystem::path& path, std::string& error);
+    // Empties the file; a failure when it cannot be opened.
+    Status open(const std::filesystem::path& path);
     // False when the line could not be written; the failure sticks.
-    bool append(std::span<const std::byte> request, const DecodedRequest& decoded);
+    bool append(std::span<const std::byte> request, const hostend::DecodedRequest& decoded);
     bool ok() const { return ok_; }
 
 private:

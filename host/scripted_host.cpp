@@ -1,45 +1,45 @@
 #include "host/scripted_host.h"
 
-#include <cstdio>
+#include <string>
 
 namespace vantorel::host {
 
-class ScriptedHost::ScriptResponder final : public Responder {
+class ScriptedHost::ScriptResponder final : public hostend::Responder {
 public:
-    ScriptResponder(std::vector<ScriptedReply> replies, bool cycle) : replies_(std::move(replies), cycle) {}
+    ScriptResponder(std::vector<ScriptedReply> replies, bool cycle, hostend::NoticeSink notice)
+        : replies_(std::move(replies), cycle), notice_(std::move(notice)) {}
 
-    ReplyPlan respond(std::span<const std::byte>, const DecodedRequest&, std::span<std::byte> block) override {
+    hostend::ReplyPlan respond(std::span<const std::byte>, const hostend::DecodedRequest&,
+                               std::span<std::byte> block) override {
         const ScriptedReply& reply = replies_.next();
         if (reply.never) return {.answer = false};
-        if (!writeReply(reply, block))
-            std::fprintf(stderr, "vantorel-host: the reply of line %d runs past the end of the block; cut at %zu bytes\n",
-                         reply.line, block.size());
+        if (!writeReply(reply, block) && notice_)
+            notice_("the reply of line " + std::to_string(reply.line) + " runs past the end of the block; cut at " +
+                    std::to_string(block.size()) + " bytes");
         return {.delay = std::chrono::milliseconds(reply.delayMs), .signals = reply.twice ? 2 : 1};
     }
 
 private:
     ReplyCursor replies_;
+    hostend::NoticeSink notice_;
 };
 
 ScriptedHost::ScriptedHost(ScriptedHostConfig config) : config_(std::move(config)) {}
 
 ScriptedHost::~ScriptedHost() { stop(); }
 
-bool ScriptedHost::start(std::string& error) {
-    if (server_) {
-        error = "the scripted host is already started";
-        return false;
-    }
-    server_ = BlockServer::create(config_.server, error);
-    if (!server_) return false;
+Status ScriptedHost::start() {
+    if (server_) return fail("the scripted host is already started");
+    Result<std::unique_ptr<hostend::BlockServer>> server = hostend::BlockServer::create(config_.server);
+    if (!server) return server.failure();
+    server_ = std::move(*server);
     name_ = server_->name();
-    responder_ = std::make_unique<ScriptResponder>(config_.replies, config_.repeatReplies);
+    responder_ = std::make_unique<ScriptResponder>(config_.replies, config_.repeatReplies, config_.server.notice);
     serving_ = true;
     thread_ = std::thread([this] {
-        std::string failure;
-        const bool clean = server_->serve(
+        const Status served = server_->serve(
             *responder_,
-            [this](std::span<const std::byte> request, const DecodedRequest& decoded) {
+            [this](std::span<const std::byte> request, const hostend::DecodedRequest& decoded) {
                 if (config_.onRequest) config_.onRequest(request, decoded);
                 {
                     std::lock_guard lock(mutex_);
@@ -47,13 +47,12 @@ bool ScriptedHost::start(std::string& error) {
                     ++requestCount_;
                 }
                 requestCame_.notify_all();
-            },
-            failure);
+            });
         std::lock_guard lock(mutex_);
         serving_ = false;
-        if (!clean) serveError_ = failure;
+        if (!served) serveError_ = served.error();
     });
-    return true;
+    return {};
 }
 
 void ScriptedHost::stop() {

@@ -14,13 +14,14 @@
 #include <thread>
 #include <vector>
 
-#include "host/block_server.h"
+#include "common/result.h"
+#include "hostend/block_server.h"
 #include "host/scripted_replies.h"
 
 namespace vantorel::host {
 
 struct ScriptedHostConfig {
-    BlockServerConfig server;
+    hostend::BlockServerConfig server;
     std::vector<ScriptedReply> replies{};
     // Serve the replies again from the first each time they are used up.
     bool repeatReplies = false;
@@ -28,7 +29,7 @@ struct ScriptedHostConfig {
     // none: it serves for as long as it is left running, growing by each.
     bool keepRequests = true;
     // Called on the serving thread with each request, before its reply is written.
-    RequestObserver onRequest{};
+    hostend::RequestObserver onRequest{};
 };
 
 class ScriptedHost {
@@ -36,8 +37,8 @@ public:
     explicit ScriptedHost(ScriptedHostConfig config);
     ~ScriptedHost();  // stop()
 
-    // Creates the objects and the ID file and starts serving. False with error.
-    bool start(std::string& error);
+    // Creates the objects and the ID file and starts serving.
+    Status start();
     // Ends serving and removes the ID file and the objects. Idempotent.
     void stop();
 
@@ -58,7 +59,7 @@ private:
 
     ScriptedHostConfig config_;
     std::string name_;
-    std::unique_ptr<BlockServer> server_;
+    std::unique_ptr<hostend::BlockServer> server_;
     std::unique_ptr<ScriptResponder> responder_;
     std::thread thread_;
 

@@ -268,7 +268,7 @@ ReplyScript parseReplyScript(std::string_view script) {
 ScriptedReply noReplyLeft() {
     static constexpr char kText[] = "scripted host: no reply left";
     ScriptedReply reply;
-    appendInt32(reply.bytes, 1);
+    appendInt32(reply.bytes, kReplyFailed);
     const auto* text = reinterpret_cast<const std::byte*>(kText);
     reply.bytes.insert(reply.bytes.end(), text, text + sizeof kText);  // with its NUL
     return reply;

@@ -34,8 +34,8 @@ void HostLink::attach(const char* idFileName) {
         return;
     }
     // Both events are opened even when the first fails, so detach sees both.
-    requestEvent_ = platform_->openEvent(id + "_in");
-    replyEvent_ = platform_->openEvent(id + "_out");
+    requestEvent_ = platform_->openEvent(id + kRequestEventSuffix);
+    replyEvent_ = platform_->openEvent(id + kReplyEventSuffix);
     if (!requestEvent_ || !replyEvent_) {
         initError_ = msg::kNoEvents;
         return;

@@ -42,7 +42,7 @@ public:
     // opens the host's block and events. A failure leaves its message in
     // initError; nothing opened is released until detach. When the ID file
     // names the host's process, every wait for a reply watches it.
-    void attach(const char* idFileName = "ID");
+    void attach(const char* idFileName = kIdFileName);
     void detach();
 
     const std::string& initError() const { return initError_; }

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "protocol/wire.h"
+
 namespace vantorel {
 
 enum class RequestCode : std::int32_t {
@@ -38,8 +40,6 @@ constexpr std::size_t kInt32Size = 4;
 constexpr std::size_t kFloat64Size = 8;
 // Offset of the first payload field of every request and reply.
 constexpr std::size_t kPayloadOffset = 4;
-// replyStatus value of a successful reply; anything else is a failure.
-constexpr std::int32_t kReplyOk = 0;
 
 inline void storeInt32(std::byte* at, std::int32_t value) {
     const auto bits = static_cast<std::uint32_t>(value);

@@ -4,16 +4,15 @@
 #include "gateway/handlers.h"
 #include "gateway/messages.h"
 #include "gateway/readers.h"
+#include "protocol/wire.h"
 
 namespace vantorel::gateway {
 namespace {
 
-enum ValueKind : std::int32_t { kReal = 0, kInteger = 1, kBoolean = 2, kText = 3 };
-
 // setParameter's argument 2, typed by the first test that holds: integer,
 // double, string, boolean.
 struct ParameterValue {
-    ValueKind kind = kReal;
+    ValueKind kind = kValueReal;
     std::int32_t integer = 0;  // integer and boolean
     double real = 0;
 };
@@ -25,22 +24,22 @@ bool readParameterValue(Frame& frame, ParameterValue& value, ScratchText& text) 
     if (!step::address(frame, kPosition, address)) return false;
     int rows = 0, cols = 0;
     if (isIntegerType(ctx, address)) {
-        value.kind = kInteger;
+        value.kind = kValueInteger;
         return step::integerScalar(frame, kPosition, address, value.integer);
     }
     if (isDoubleType(ctx, address)) {
-        value.kind = kReal;
+        value.kind = kValueReal;
         const double* data = step::realMatrix(frame, kPosition, address, msg::kComplexNotInteger, rows, cols);
         if (data == nullptr || !step::scalar(frame, kPosition, rows, cols)) return false;
         value.real = *data;  // a whole number stays real
         return true;
     }
     if (isStringType(ctx, address)) {
-        value.kind = kText;
+        value.kind = kValueText;
         return step::singleStringShape(frame, kPosition, address) && step::stringText(frame, address, text);
     }
     if (isBooleanType(ctx, address)) {
-        value.kind = kBoolean;
+        value.kind = kValueBoolean;
         int* data = nullptr;
         if (!step::apiOk(frame, getMatrixOfBoolean(ctx, address, &rows, &cols, &data))) return false;
         if (!step::scalar(frame, kPosition, rows, cols, msg::kBooleanScalarExpected)) return false;
@@ -66,10 +65,10 @@ int sciGetParameter(char* fname, void* ctx) {
     if (reply == nullptr) return 0;
     // Reply: valueKind, then the value it names.
     switch (reply->int32()) {
-    case kReal: frame.outputDoubles(1, *reply, 1, 1); break;
-    case kInteger: frame.outputInt32(1, *reply); break;
-    case kBoolean: frame.outputBoolean(1, *reply); break;
-    case kText: frame.outputTexts(1, *reply, 1, 1); break;
+    case kValueReal: frame.outputDoubles(1, *reply, 1, 1); break;
+    case kValueInteger: frame.outputInt32(1, *reply); break;
+    case kValueBoolean: frame.outputBoolean(1, *reply); break;
+    case kValueText: frame.outputTexts(1, *reply, 1, 1); break;
     default:
         if (reply->ok())
             frame.fail(msg::kInternalError);
@@ -92,10 +91,10 @@ int sciSetParameter(char* fname, void* ctx) {
     // The tag follows the name's NUL directly.
     request->text(name.view()).int32(value.kind);
     switch (value.kind) {
-    case kReal: request->float64(value.real); break;
-    case kInteger:
-    case kBoolean: request->int32(value.integer); break;
-    case kText: request->text(text.view()); break;
+    case kValueReal: request->float64(value.real); break;
+    case kValueInteger:
+    case kValueBoolean: request->int32(value.integer); break;
+    case kValueText: request->text(text.view()); break;
     }
     frame.send();  // no reply payload; a failure is already reported
     return 0;

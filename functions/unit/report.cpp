@@ -7,7 +7,7 @@
 #include "gateway/handlers.h"
 #include "gateway/messages.h"
 #include "gateway/readers.h"
-#include "hostlink/platform/platform.h"
+#include "protocol/wire.h"
 
 namespace vantorel::gateway {
 namespace {
@@ -47,7 +47,7 @@ bool readReportLines(Frame& frame, ModuleState& s) {
 
 // Binary, so that every line ends in CR LF and nothing is translated.
 bool writeReportFile(const ModuleState& s) {
-    std::FILE* file = std::fopen(platform::kReportFileName, "wb");
+    std::FILE* file = std::fopen(kReportFileName, "wb");
     if (file == nullptr) return false;
     for (std::size_t i = 0; i < s.reportLinePointers.size(); ++i) {
         std::fwrite(s.reportLinePointers[i], 1, std::size_t(s.reportLineLengths[i]), file);

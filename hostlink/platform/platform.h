@@ -9,6 +9,7 @@
 #include <string>
 
 #include "protocol/host_process.h"
+#include "protocol/wire.h"
 
 namespace vantorel::platform {
 
@@ -30,9 +31,6 @@ enum class WaitResult { Signalled, TimedOut, Failed };
 // the platform cannot tell, and then the host is never taken for ended.
 enum class HostState { Running, Ended, Unknown };
 
-// The report file that setReport writes in the current directory for the
-// host to read during the call.
-inline constexpr char kReportFileName[] = "Report.txt";
 enum class TimeoutAnswer { Retry, Cancel };
 
 class Platform {

@@ -12,8 +12,8 @@
 
 #include "hostlink/platform/platform.h"
 #include "hostlink/platform/terminal_prompt.h"
-#include "protocol/process_stat.h"
-#include "protocol/semaphore_wait.h"
+#include "waits/process_stat.h"
+#include "waits/semaphore_wait.h"
 
 namespace vantorel::platform {
 namespace {

@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "hostlink/platform/platform.h"
-#include "protocol/event_wait_win32.h"
+#include "waits/event_wait_win32.h"
 
 namespace vantorel::platform {
 namespace {
@@ -69,7 +69,7 @@ public:
     HostState hostState(const HostProcess&) override { return HostState::Unknown; }
 
     // The Windows file system ignores case: "report.txt" is the file written.
-    void deleteReportFile() override { DeleteFileA("report.txt"); }
+    void deleteReportFile() override { DeleteFileA(kReportDeleteNameWin32); }
 };
 
 }  // namespace

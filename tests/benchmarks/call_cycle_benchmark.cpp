@@ -14,16 +14,17 @@
 #include <string>
 #include <thread>
 
-#include "host/block_server.h"
+#include "hostend/block_server.h"
 #include "hostlink/host_link.h"
+#include "tests/common/temp_dir.h"
 
 namespace vantorel {
 namespace {
 
 // Answers every request with status 0 and one int32.
-class CountResponder final : public host::Responder {
+class CountResponder final : public hostend::Responder {
 public:
-    host::ReplyPlan respond(std::span<const std::byte>, const host::DecodedRequest&,
+    hostend::ReplyPlan respond(std::span<const std::byte>, const hostend::DecodedRequest&,
                             std::span<std::byte> block) override {
         storeInt32(block.data(), kReplyOk);
         storeInt32(block.data() + kPayloadOffset, 2);
@@ -63,33 +64,27 @@ private:
 class ServedLink {
 public:
     explicit ServedLink(platform::Platform& platform) : link_(platform) {
-        dir_ = std::filesystem::temp_directory_path() / ("vantorel-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir_);
-        std::string error;
-        server_ = host::BlockServer::create({.directory = dir_, .blockSize = 65536}, error);
-        if (!server_) return;
-        thread_ = std::thread([this] {
-            std::string failure;
-            server_->serve(responder_, {}, failure);
-        });
-        link_.attach((dir_ / "ID").c_str());
+        Result<std::unique_ptr<hostend::BlockServer>> server =
+            hostend::BlockServer::create({.directory = dir_.path(), .blockSize = 65536});
+        if (!server) return;
+        server_ = std::move(*server);
+        thread_ = std::thread([this] { server_->serve(responder_); });
+        link_.attach(dir_.file("ID").c_str());
     }
     ~ServedLink() {
         link_.detach();
         if (server_) server_->stop();
         if (thread_.joinable()) thread_.join();
         server_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
     }
     bool ready() const { return server_ && link_.initError().empty(); }
     HostLink& link() { return link_; }
     const std::string& name() const { return server_->name(); }
 
 private:
-    std::filesystem::path dir_;
+    testing::TempDir dir_;
     CountResponder responder_;
-    std::unique_ptr<host::BlockServer> server_;
+    std::unique_ptr<hostend::BlockServer> server_;
     std::thread thread_;
     HostLink link_;
 };

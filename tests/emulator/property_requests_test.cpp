@@ -15,11 +15,12 @@ namespace {
 using testing::Answer;
 using testing::kAtmosphere;
 using testing::ServedUnit;
+using testing::TableWriter;
 
 constexpr std::size_t kCompounds = 2;
 
 std::vector<double> compoundValues(ServedUnit& served, RequestCode code, double at, const char* property) {
-    Answer answer = served.expectOk(code, [&](RequestWriter& w) { w.float64(at).text(property); });
+    Answer answer = served.expectOk(code, [&](TableWriter& w) { w.float64(at).text(property); });
     return answer.doubles(kCompounds);
 }
 
@@ -37,7 +38,7 @@ struct Shaped {
 
 Shaped phaseProperty(ServedUnit& served, const char* property, const char* label, double t, double p,
                      const std::vector<double>& x) {
-    Answer answer = served.expectOk(RequestCode::GetSinglePhaseProperty, [&](RequestWriter& w) {
+    Answer answer = served.expectOk(RequestCode::GetSinglePhaseProperty, [&](TableWriter& w) {
         w.float64(t).float64(p).float64s(x.data(), x.size()).text(property).text(label);
     });
     Shaped shaped{answer.reply.int32(), {}};
@@ -47,7 +48,7 @@ Shaped phaseProperty(ServedUnit& served, const char* property, const char* label
 
 Answer askTwoPhase(ServedUnit& served, const char* property, const char* label1, const char* label2, double t,
                    double p, const std::vector<double>& x1, const std::vector<double>& x2) {
-    return served.ask(RequestCode::GetTwoPhaseProperty, [&](RequestWriter& w) {
+    return served.ask(RequestCode::GetTwoPhaseProperty, [&](TableWriter& w) {
         w.float64(t).float64(p).float64s(x1.data(), x1.size()).float64s(x2.data(), x2.size());
         w.text(property).text(label1).text(label2);
     });
@@ -138,7 +139,7 @@ TEST(GetTDependentProperty, AnswersIdealGasAndVaporisationProperties) {
 TEST(TemperatureAndPressureDependent, RefuseAStateTheModelCannotTake) {
     ServedUnit served;
     const auto ask = [&served](RequestCode code, double at, const char* property) {
-        return served.ask(code, [&](RequestWriter& w) { w.float64(at).text(property); });
+        return served.ask(code, [&](TableWriter& w) { w.float64(at).text(property); });
     };
     Answer cold = ask(RequestCode::GetTDependentProperty, -1, "vaporPressure");
     EXPECT_EQ(cold.failure, "the temperature must be a positive number of kelvin, not -1");
@@ -223,7 +224,7 @@ TEST(GetSinglePhaseProperty, RefusesAPhaseTheModelDoesNotAnswerFor) {
         unit.phases = c.declared;
         ServedUnit served(unit);
         const std::vector<double> x{0.5, 0.5};
-        Answer answer = served.ask(RequestCode::GetSinglePhaseProperty, [&](RequestWriter& w) {
+        Answer answer = served.ask(RequestCode::GetSinglePhaseProperty, [&](TableWriter& w) {
             w.float64(350).float64(kAtmosphere).float64s(x.data(), x.size()).text("enthalpy").text(c.label);
         });
         EXPECT_EQ(answer.status, 1);
@@ -234,7 +235,7 @@ TEST(GetSinglePhaseProperty, RefusesAPhaseTheModelDoesNotAnswerFor) {
 TEST(GetSinglePhaseProperty, PassesOnTheModelsRefusalOfAComposition) {
     ServedUnit served;
     const std::vector<double> x{0.5, -0.5};
-    Answer answer = served.ask(RequestCode::GetSinglePhaseProperty, [&](RequestWriter& w) {
+    Answer answer = served.ask(RequestCode::GetSinglePhaseProperty, [&](TableWriter& w) {
         w.float64(350).float64(kAtmosphere).float64s(x.data(), x.size()).text("enthalpy").text("Liquid");
     });
     EXPECT_EQ(answer.failure, "mole fraction 2 must be a number from 0 to 1, not -0.5");
@@ -333,17 +334,17 @@ TEST(PropertyRequests, RefuseANameOfAnotherRequestListingTheirOwn) {
         {RequestCode::GetCompoundConstant, testing::textField("vaporPressure"),
          "unknown constant \"vaporPressure\" for getCompoundConstant; known: molecularWeight, criticalTemperature, "
          "criticalPressure, acentricFactor, normalBoilingPoint, casRegistryNumber, chemicalFormula"},
-        {RequestCode::GetTDependentProperty, [](RequestWriter& w) { w.float64(300).text("criticalTemperature"); },
+        {RequestCode::GetTDependentProperty, [](TableWriter& w) { w.float64(300).text("criticalTemperature"); },
          "unknown property \"criticalTemperature\" for getTDependentProperty; known: vaporPressure, "
          "idealGasHeatCapacity, idealGasEnthalpy, heatOfVaporization"},
-        {RequestCode::GetPDependentProperty, [](RequestWriter& w) { w.float64(1e5).text("vaporPressure"); },
+        {RequestCode::GetPDependentProperty, [](TableWriter& w) { w.float64(1e5).text("vaporPressure"); },
          "unknown property \"vaporPressure\" for getPDependentProperty; known: boilingPointTemperature"},
         {RequestCode::GetSinglePhaseProperty,
-         [&x](RequestWriter& w) { w.float64(350).float64(1e5).float64s(x.data(), 2).text("kvalue").text("Vapor"); },
+         [&x](TableWriter& w) { w.float64(350).float64(1e5).float64s(x.data(), 2).text("kvalue").text("Vapor"); },
          "unknown property \"kvalue\" for getSinglePhaseProperty; known: enthalpy, entropy, heatCapacityCp, density, "
          "volume, molecularWeight, fugacityCoefficient, fugacity"},
         {RequestCode::GetTwoPhaseProperty,
-         [&x](RequestWriter& w) {
+         [&x](TableWriter& w) {
              w.float64(350).float64(1e5).float64s(x.data(), 2).float64s(x.data(), 2);
              w.text("fugacity").text("Vapor").text("Liquid");
          },

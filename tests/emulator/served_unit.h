@@ -1,6 +1,8 @@
-// The modelled unit operation driven as the block server drives it: each
-// request written into a block with the gateway's writer, decoded, answered,
-// and its reply read back with the gateway's reader.
+// The modelled unit operation served by the real block server on a fake
+// host (tests/common/fake_host.h): each request is written into the block
+// with the gateway's writer, held against the table of requests, served
+// (decoded, answered, signalled) on the test's thread, and its reply read
+// back with the gateway's reader.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,9 +13,11 @@
 #include <vector>
 
 #include "emulator/unit_operation.h"
-#include "host/request_decoder.h"
+#include "hostend/block_server.h"
 #include "protocol/block_io.h"
-#include "tests/unit/temp_dir.h"
+#include "tests/common/fake_host.h"
+#include "tests/common/table_writer.h"
+#include "tests/common/temp_dir.h"
 
 namespace vantorel::emulator::testing {
 
@@ -107,11 +111,12 @@ inline Equilibrium readEquilibrium(Answer& answer, std::size_t compounds) {
     return e;
 }
 
-using Fields = std::function<void(RequestWriter&)>;
+using vantorel::testing::TableWriter;
+using Fields = std::function<void(TableWriter&)>;
 
 // The fields of a request that carries one text.
 inline Fields textField(std::string text) {
-    return [text = std::move(text)](RequestWriter& w) { w.text(text); };
+    return [text = std::move(text)](TableWriter& w) { w.text(text); };
 }
 
 // A flash condition: a flash variable and its value. Requests carry both
@@ -122,7 +127,7 @@ struct Condition {
 };
 
 inline Fields flashFields(std::vector<double> composition, Condition first, Condition second) {
-    return [=](RequestWriter& w) {
+    return [=](TableWriter& w) {
         w.float64s(composition.data(), composition.size())
             .float64(first.value)
             .float64(second.value)
@@ -145,19 +150,32 @@ public:
     // Writes a request into a block of blockSize bytes (bytes the writer does
     // not reach stay 0xEE, never a NUL).
     void write(RequestCode code, const Fields& fields, std::size_t blockSize) {
-        block_.assign(blockSize, std::byte{0xEE});
-        RequestWriter writer(block_.data(), block_.size(), code);
+        host_.block.assign(blockSize, std::byte{0xEE});
+        TableWriter writer(host_.block.data(), host_.block.size(), code);
         if (fields) fields(writer);
+        writer.finish();
     }
 
-    // Answers the request written, with the block ending after its first
-    // blockSize bytes.
+    // Serves the request written, with the block ending after its first
+    // blockSize bytes: one turn of the block server, which stops once the
+    // request is answered.
     Answer answer(std::size_t blockSize) {
-        const std::span<std::byte> block = std::span(block_).first(blockSize);
-        const host::DecodedRequest decoded = host::decodeRequest(block, compounds_);
-        const std::vector<std::byte> request(block.begin(), block.begin() + std::ptrdiff_t(decoded.length));
-        operation_.respond(request, decoded, block);
+        host_.viewSize = blockSize;
+        host_.waits.push_back(hostend::HostWait::Signalled);
+        Result<std::unique_ptr<hostend::BlockServer>> server = hostend::BlockServer::create(
+            {.directory = directory_.path(), .compoundCount = compounds_, .system = host_.system()});
         Answer answer;
+        if (!server) {
+            ADD_FAILURE() << server.error();
+            return answer;
+        }
+        host_.idle = [&server] { (*server)->stop(); };
+        const int signalsBefore = host_.signals;
+        const Status served = (*server)->serve(operation_);
+        EXPECT_TRUE(served) << served.error();
+        EXPECT_EQ(host_.signals, signalsBefore + 1) << "every request is answered with one signal";
+
+        const std::span<std::byte> block = std::span(host_.block).first(blockSize);
         EXPECT_TRUE(readReplyStatus(block.data(), block.size(), answer.status));
         answer.reply = ReplyReader(block.data(), block.size());
         if (answer.status != kReplyOk) {
@@ -175,16 +193,15 @@ public:
         return answer;
     }
 
-    std::vector<std::byte>& block() { return block_; }
+    std::vector<std::byte>& block() { return host_.block; }
     UnitOperation& operation() { return operation_; }
     const vantorel::testing::TempDir& directory() const { return directory_; }
 
 private:
-private:
     vantorel::testing::TempDir directory_;  // Scilab's working directory
+    vantorel::testing::FakeHost host_;
     UnitOperation operation_;
     std::size_t compounds_;
-    std::vector<std::byte> block_;
 };
 
 }  // namespace vantorel::emulator::testing

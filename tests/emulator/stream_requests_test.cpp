@@ -18,6 +18,7 @@ using testing::kAtmosphere;
 using testing::kEquimolar;
 using testing::kTwoPhaseTemperature;
 using testing::ServedUnit;
+using testing::TableWriter;
 using testing::Condition;
 using testing::flashFields;
 
@@ -37,7 +38,7 @@ Equilibrium equilibriumAt(ServedUnit& served, std::vector<double> z, Condition f
 double equilibriumProperty(ServedUnit& served, const char* property, std::vector<double> z, Condition first,
                            Condition second) {
     const testing::Fields state = flashFields(z, first, second);
-    Answer answer = served.expectOk(RequestCode::GetEquilibriumProperty, [&](RequestWriter& w) {
+    Answer answer = served.expectOk(RequestCode::GetEquilibriumProperty, [&](TableWriter& w) {
         state(w);
         w.text(property);
     });
@@ -48,7 +49,7 @@ double equilibriumProperty(ServedUnit& served, const char* property, std::vector
 double phaseProperty(ServedUnit& served, const char* property, const Equilibrium& e, std::size_t phase) {
     const std::vector<double> x{e.fraction(0, phase), e.fraction(1, phase)};
     const char* label = e.positions[phase] == kVaporPosition ? "Vapor" : "Liquid";
-    Answer answer = served.expectOk(RequestCode::GetSinglePhaseProperty, [&](RequestWriter& w) {
+    Answer answer = served.expectOk(RequestCode::GetSinglePhaseProperty, [&](TableWriter& w) {
         w.float64(e.temperature).float64(e.pressure).float64s(x.data(), x.size()).text(property).text(label);
     });
     EXPECT_EQ(answer.reply.int32(), 0);
@@ -65,7 +66,7 @@ double wholeFromPhases(ServedUnit& served, const char* property, const Equilibri
 // --- feeds ---
 
 testing::Fields feedProperty(std::int32_t feed, const char* property) {
-    return [=](RequestWriter& w) { w.int32(feed).text(property); };
+    return [=](TableWriter& w) { w.int32(feed).text(property); };
 }
 
 struct FeedValue {
@@ -103,7 +104,7 @@ TEST(GetFeedProp, FlowsFollowTheFeedsComposition) {
 
 TEST(GetFeedProp, VaporFractionAndEnthalpyAreThoseOfTheFeedsEquilibrium) {
     ServedUnit served;
-    Answer flashed = served.expectOk(RequestCode::GetFeedEquilibrium, [](RequestWriter& w) { w.int32(1); });
+    Answer flashed = served.expectOk(RequestCode::GetFeedEquilibrium, [](TableWriter& w) { w.int32(1); });
     const Equilibrium feed = testing::readEquilibrium(flashed, 2);
     ASSERT_EQ(feed.positions.size(), 2u);
 
@@ -128,7 +129,7 @@ TEST(GetFeedProp, RefusesAFeedOutsideTheUnitsAndAnUnknownName) {
         EXPECT_EQ(answer.failure, "feed " + std::to_string(index) +
                                       " does not exist: the unit operation has 1 feed, numbered from 1");
     }
-    Answer equilibrium = served.ask(RequestCode::GetFeedEquilibrium, [](RequestWriter& w) { w.int32(3); });
+    Answer equilibrium = served.ask(RequestCode::GetFeedEquilibrium, [](TableWriter& w) { w.int32(3); });
     EXPECT_EQ(equilibrium.failure, "feed 3 does not exist: the unit operation has 1 feed, numbered from 1");
 
     Answer unknown = served.ask(RequestCode::GetFeedProp, feedProperty(1, "entalpy"));
@@ -141,7 +142,7 @@ TEST(GetFeedProp, RefusesAFeedOutsideTheUnitsAndAnUnknownName) {
 
 TEST(GetFeedEquilibrium, SplitsTheTwoPhaseFeedVapourFirstCompoundByCompound) {
     ServedUnit served;
-    Answer answer = served.expectOk(RequestCode::GetFeedEquilibrium, [](RequestWriter& w) { w.int32(1); });
+    Answer answer = served.expectOk(RequestCode::GetFeedEquilibrium, [](TableWriter& w) { w.int32(1); });
     const Equilibrium e = testing::readEquilibrium(answer, 2);
     ASSERT_EQ(e.positions, (std::vector<std::int32_t>{kVaporPosition, kLiquidPosition}));
     EXPECT_NEAR(sum(e.amounts), 1.0, 1e-12);
@@ -158,7 +159,7 @@ TEST(GetFeedEquilibrium, SplitsTheTwoPhaseFeedVapourFirstCompoundByCompound) {
 
 TEST(GetEquilibrium, AtTheFeedsStateRepeatsGetFeedEquilibrium) {
     ServedUnit served;
-    Answer feed = served.expectOk(RequestCode::GetFeedEquilibrium, [](RequestWriter& w) { w.int32(1); });
+    Answer feed = served.expectOk(RequestCode::GetFeedEquilibrium, [](TableWriter& w) { w.int32(1); });
     const Equilibrium fromFeed = testing::readEquilibrium(feed, 2);
     const Equilibrium fromState = equilibriumAt(served, kEquimolar, kTemperature, kPressure);
     EXPECT_EQ(fromState.positions, fromFeed.positions);
@@ -279,7 +280,7 @@ TEST(GetEquilibriumProperty, OfAVapourFractionStateAnswersTheTemperatureFound) {
 TEST(GetEquilibriumProperty, RefusesAnUnknownProperty) {
     ServedUnit served;
     const testing::Fields state = flashFields(kEquimolar, kTemperature, kPressure);
-    Answer answer = served.ask(RequestCode::GetEquilibriumProperty, [&](RequestWriter& w) {
+    Answer answer = served.ask(RequestCode::GetEquilibriumProperty, [&](TableWriter& w) {
         state(w);
         w.text("density");
     });
@@ -349,7 +350,7 @@ TEST(GetEquilibrium, PassesOnTheModelsRefusalOfAState) {
 Answer setProduct(ServedUnit& served, std::int32_t index, double flow, std::vector<double> z, Condition first,
                   Condition second) {
     const testing::Fields state = flashFields(z, first, second);
-    return served.ask(RequestCode::SetProduct, [&](RequestWriter& w) {
+    return served.ask(RequestCode::SetProduct, [&](TableWriter& w) {
         w.int32(index).float64(flow).float64s(z.data(), z.size()).float64(first.value).float64(second.value);
         w.text(first.name).text(second.name);
     });

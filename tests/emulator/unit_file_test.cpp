@@ -29,7 +29,12 @@ Json goodUnit() {
 }
 
 std::optional<LoadedUnit> parse(const Json& unit, std::string& error, const std::vector<Override>& overrides = {}) {
-    return parseUnit(unit.dump(), "unit.json", overrides, error);
+    model::Result<LoadedUnit> loaded = parseUnit(unit.dump(), "unit.json", overrides);
+    if (!loaded) {
+        error = loaded.error();
+        return std::nullopt;
+    }
+    return std::move(loaded).value();
 }
 
 TEST(UnitFile, AGoodFileGivesTheUnitAndItsMixture) {
@@ -171,11 +176,12 @@ TEST(UnitFile, EveryProblemIsReportedOnALineOfItsOwn) {
 }
 
 TEST(UnitFile, NotJsonNamesTheFile) {
-    std::string error;
-    EXPECT_FALSE(parseUnit("{\"name\": ", "broken.json", {}, error));
-    EXPECT_EQ(error.rfind("broken.json: not JSON: ", 0), 0u) << error;
-    EXPECT_FALSE(loadUnitFile("/nonexistent/unit.json", {}, error));
-    EXPECT_EQ(error, "/nonexistent/unit.json: cannot be read");
+    const model::Result<LoadedUnit> broken = parseUnit("{\"name\": ", "broken.json", {});
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(broken.error().rfind("broken.json: not JSON: ", 0), 0u) << broken.error();
+    const model::Result<LoadedUnit> absent = loadUnitFile("/nonexistent/unit.json", {});
+    ASSERT_FALSE(absent);
+    EXPECT_EQ(absent.error(), "/nonexistent/unit.json: cannot be read");
 }
 
 TEST(UnitFile, OverridesChangeValuesBeforeTheyAreChecked) {

@@ -13,6 +13,7 @@ namespace {
 
 using testing::Answer;
 using testing::ServedUnit;
+using testing::TableWriter;
 
 TEST(UnitQueries, AnswerTheNameAndTheStreamCounts) {
     ServedUnit served;
@@ -58,9 +59,9 @@ TEST(GetParameter, RefusesAnUnknownNameListingTheParameters) {
 
 TEST(SetParameter, StoresAValueOfEachKindForGetParameterAndTheOutcome) {
     ServedUnit served;
-    served.expectOk(RequestCode::SetParameter, [](RequestWriter& w) { w.text("heatDuty").int32(0).float64(-2500.5); });
-    served.expectOk(RequestCode::SetParameter, [](RequestWriter& w) { w.text("adiabatic").int32(2).int32(0); });
-    served.expectOk(RequestCode::SetParameter, [](RequestWriter& w) { w.text("tag").int32(3).text("T-102"); });
+    served.expectOk(RequestCode::SetParameter, [](TableWriter& w) { w.text("heatDuty").int32(0).float64(-2500.5); });
+    served.expectOk(RequestCode::SetParameter, [](TableWriter& w) { w.text("adiabatic").int32(2).int32(0); });
+    served.expectOk(RequestCode::SetParameter, [](TableWriter& w) { w.text("tag").int32(3).text("T-102"); });
 
     Answer duty = served.expectOk(RequestCode::GetParameter, testing::textField("heatDuty"));
     EXPECT_EQ(duty.reply.int32(), 0);
@@ -78,7 +79,7 @@ TEST(SetParameter, AcceptsTheBoundsThemselves) {
     ServedUnit served;
     for (double bound : {-1e6, 1e6})
         served.expectOk(RequestCode::SetParameter,
-                        [bound](RequestWriter& w) { w.text("heatDuty").int32(0).float64(bound); });
+                        [bound](TableWriter& w) { w.text("heatDuty").int32(0).float64(bound); });
     EXPECT_EQ(served.operation().outcome().parameters[0].value.real, 1e6);
 }
 
@@ -90,25 +91,25 @@ struct Refusal {
 
 TEST(SetParameter, RefusesWithTheReasonAndKeepsTheValue) {
     const Refusal refusals[] = {
-        {"unknown name", [](RequestWriter& w) { w.text("duty").int32(0).float64(1); },
+        {"unknown name", [](TableWriter& w) { w.text("duty").int32(0).float64(1); },
          "unknown parameter \"duty\" for setParameter; known: heatDuty, stages, tag, adiabatic"},
-        {"input parameter", [](RequestWriter& w) { w.text("stages").int32(1).int32(20); },
+        {"input parameter", [](TableWriter& w) { w.text("stages").int32(1).int32(20); },
          "parameter stages is an input of the unit operation; the script may not set it"},
-        {"integer for a real", [](RequestWriter& w) { w.text("heatDuty").int32(1).int32(3); },
+        {"integer for a real", [](TableWriter& w) { w.text("heatDuty").int32(1).int32(3); },
          "parameter heatDuty is a real number, not an integer: pass 0"},
-        {"real for a text", [](RequestWriter& w) { w.text("tag").int32(0).float64(3); },
+        {"real for a text", [](TableWriter& w) { w.text("tag").int32(0).float64(3); },
          "parameter tag is a text, not a real number: pass a string such as \"T-101\""},
-        {"text for a boolean", [](RequestWriter& w) { w.text("adiabatic").int32(3).text("yes"); },
+        {"text for a boolean", [](TableWriter& w) { w.text("adiabatic").int32(3).text("yes"); },
          "parameter adiabatic is a boolean, not a text: pass %t or %f"},
-        {"boolean other than 0 or 1", [](RequestWriter& w) { w.text("adiabatic").int32(2).int32(7); },
+        {"boolean other than 0 or 1", [](TableWriter& w) { w.text("adiabatic").int32(2).int32(7); },
          "parameter adiabatic: a boolean travels as 0 or 1, not 7"},
-        {"above the upper bound", [](RequestWriter& w) { w.text("heatDuty").int32(0).float64(2e6); },
+        {"above the upper bound", [](TableWriter& w) { w.text("heatDuty").int32(0).float64(2e6); },
          "parameter heatDuty must lie within [-1e+06, 1e+06], not 2e+06"},
-        {"below the lower bound", [](RequestWriter& w) { w.text("heatDuty").int32(0).float64(-1e7); },
+        {"below the lower bound", [](TableWriter& w) { w.text("heatDuty").int32(0).float64(-1e7); },
          "parameter heatDuty must lie within [-1e+06, 1e+06], not -1e+07"},
-        {"not a number", [](RequestWriter& w) { w.text("heatDuty").int32(0).float64(std::nan("")); },
+        {"not a number", [](TableWriter& w) { w.text("heatDuty").int32(0).float64(std::nan("")); },
          "parameter heatDuty must lie within [-1e+06, 1e+06], not nan"},
-        {"unknown value kind", [](RequestWriter& w) { w.text("heatDuty").int32(9); },
+        {"unknown value kind", [](TableWriter& w) { w.text("heatDuty").int32(9); },
          "setParameter: unknown valueKind 9; known: 0 a real number, 1 an integer, 2 a boolean, 3 a text"},
     };
     for (const Refusal& refusal : refusals) {
@@ -133,12 +134,12 @@ TEST(SetParameter, TellsHowToPassAnInteger) {
     unit.parameters[1].mode = ParameterMode::output;
     ServedUnit served(unit);
     Answer answer =
-        served.ask(RequestCode::SetParameter, [](RequestWriter& w) { w.text("stages").int32(0).float64(3); });
+        served.ask(RequestCode::SetParameter, [](TableWriter& w) { w.text("stages").int32(0).float64(3); });
     EXPECT_EQ(answer.failure, "parameter stages is an integer, not a real number: pass int32(12)");
-    served.expectOk(RequestCode::SetParameter, [](RequestWriter& w) { w.text("stages").int32(1).int32(3); });
+    served.expectOk(RequestCode::SetParameter, [](TableWriter& w) { w.text("stages").int32(1).int32(3); });
     EXPECT_EQ(served.operation().outcome().parameters[1].value.integer, 3);
     Answer outside =
-        served.ask(RequestCode::SetParameter, [](RequestWriter& w) { w.text("stages").int32(1).int32(61); });
+        served.ask(RequestCode::SetParameter, [](TableWriter& w) { w.text("stages").int32(1).int32(61); });
     EXPECT_EQ(outside.failure, "parameter stages must lie within [1, 60], not 61");
 }
 
@@ -196,7 +197,7 @@ TEST(Requests, ARequestRunningPastTheBlockIsRefused) {
     // The property name fills the block to its end, leaving no room for its NUL.
     const std::string name(200, 't');
     Answer answer = served.ask(
-        RequestCode::GetFeedProp, [&name](RequestWriter& w) { w.int32(1).raw(name.data(), name.size()); },
+        RequestCode::GetFeedProp, [&name](TableWriter& w) { w.int32(1).raw(name.data(), name.size()); },
         8 + name.size());
     EXPECT_EQ(answer.status, 1);
     EXPECT_EQ(answer.failure, "the getFeedProp request runs past the end of the shared memory block");
@@ -217,6 +218,24 @@ TEST(Replies, AReplyLargerThanTheBlockBecomesAFailureInsideIt) {
     const std::vector<std::byte>& bytes = served.block();
     EXPECT_TRUE(std::all_of(bytes.begin() + kBlock, bytes.end(), [](std::byte b) { return b == std::byte{0xEE}; }))
         << "the reply was written past the block";
+}
+
+// An answer that throws (a decoded request that lacks the fields of its
+// complete layout, which the decoder never hands on) is caught, and the
+// script gets a failure saying so.
+TEST(Requests, AnAnswerThatThrowsBecomesAnInternalFailure) {
+    ServedUnit served;
+    hostend::DecodedRequest lacking;
+    lacking.code = static_cast<std::int32_t>(RequestCode::SetProduct);
+    lacking.length = kPayloadOffset;
+    lacking.complete = true;
+    std::vector<std::byte> block(64, std::byte{0xEE});
+    served.operation().respond(std::span(block).first(kPayloadOffset), lacking, block);
+    std::int32_t status = 0;
+    ASSERT_TRUE(readReplyStatus(block.data(), block.size(), status));
+    EXPECT_EQ(status, kReplyFailed);
+    EXPECT_EQ(ReplyReader(block.data(), block.size()).text(), "the unit operation could not answer (internal error)");
+    EXPECT_FALSE(served.operation().outcome().products[0].state.has_value());
 }
 
 TEST(Replies, AFailureTextLongerThanTheBlockIsCutToFit) {

@@ -1,10 +1,8 @@
 """What the fault modules share: the Scilab harness, the reply that
 getNumberOfFeeds expects, and the texts of the failures they provoke."""
 import os
-import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scilab"))
-from harness import (LOADER, SHORT_WAIT_LIB, RunningScilab, ScilabTest, attempt, int32_le,  # noqa: E402,F401
+from scilab_harness import (LOADER, SHORT_WAIT_LIB, RunningScilab, ScilabTest, attempt, int32_le,  # noqa: F401
                      request, show)
 
 HOST_ENDED = "Internal error: the unit operation process has ended"

@@ -26,9 +26,9 @@
 #include "gateway/function_table.h"
 #include "gateway/module_state.h"
 #include "gateway/scilab_api.h"
-#include "host/request_decoder.h"
+#include "hostend/request_decoder.h"
 #include "scilab_double.h"
-#include "temp_dir.h"
+#include "tests/common/temp_dir.h"
 
 extern "C" int VantorelFunctions(wchar_t* name);
 
@@ -204,7 +204,7 @@ void checkCall(const gateway::FunctionRow& row, int outputCount, int result, con
                   " results of " + std::to_string(expected));
     }
     if (platform.requests.size() > requestsBefore) {
-        const host::DecodedRequest sent = host::decodeRequest(
+        const hostend::DecodedRequest sent = hostend::decodeRequest(
             platform.requests.back(), static_cast<std::size_t>(gateway::state().compoundCount));
         if (!sent.complete || sent.code != static_cast<std::int32_t>(row.code))
             fault("a request went out incomplete or under another code");

@@ -18,7 +18,7 @@
 #include <variant>
 #include <vector>
 
-#include "host/request_decoder.h"
+#include "hostend/request_decoder.h"
 #include "host/scripted_replies.h"
 #include "protocol/block_io.h"
 
@@ -32,7 +32,7 @@ using namespace vantorel;
 }
 
 void checkDecoder(std::span<const std::byte> block, std::size_t compoundCount) {
-    const host::DecodedRequest request = host::decodeRequest(block, compoundCount);
+    const hostend::DecodedRequest request = hostend::decodeRequest(block, compoundCount);
     if (request.length > block.size()) fault("the decoded request is longer than the block");
     if (block.size() < kInt32Size) {
         if (request.complete || request.length != 0) fault("a block without a request code decoded as a request");
@@ -40,7 +40,7 @@ void checkDecoder(std::span<const std::byte> block, std::size_t compoundCount) {
     }
     std::vector<std::byte> again(block.size());
     RequestWriter writer(again.data(), again.size(), static_cast<RequestCode>(request.code));
-    for (const host::DecodedField& field : request.fields) {
+    for (const hostend::DecodedField& field : request.fields) {
         std::visit(
             [&](const auto& value) {
                 using T = std::decay_t<decltype(value)>;

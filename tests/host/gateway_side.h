@@ -19,7 +19,8 @@
 #include <string>
 
 #include "protocol/host_process.h"
-#include "protocol/process_stat.h"
+#include "tests/common/temp_dir.h"
+#include "waits/process_stat.h"
 
 namespace vantorel::host::testing {
 
@@ -121,23 +122,7 @@ private:
     sem_t* reply_ = SEM_FAILED;
 };
 
-// A fresh directory under the system's temporary directory, removed after.
-class ScratchDir {
-public:
-    ScratchDir() {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("vantorel-host-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+// The suites' one temporary directory.
+using ScratchDir = vantorel::testing::TempDir;
 
 }  // namespace vantorel::host::testing

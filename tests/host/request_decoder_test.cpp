@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "host/request_decoder.h"
+#include "hostend/request_decoder.h"
 #include "protocol/block_io.h"
+#include "tests/common/table_writer.h"
 
-namespace vantorel::host {
+namespace vantorel::hostend {
 namespace {
 
 struct NamedValue {
@@ -40,8 +41,9 @@ std::vector<NamedValue> namedValues(const DecodedRequest& request) {
     return named;
 }
 
-// A request written with the gateway's writer, and the fields it must
-// decode to, named as the layout names them.
+// A request written with the gateway's writer, held against the table of
+// requests, and the fields it must decode to, named as the record file
+// shows them.
 class Request {
 public:
     // By number, not by RequestCode, so that the codes are checked too.
@@ -62,13 +64,14 @@ public:
         return add(name, std::move(v));
     }
     Request& text(const char* name, std::string v) {
-        writer_.text(v.data(), v.size());
+        writer_.text(v);
         return add(name, std::move(v));
     }
 
     std::vector<std::byte> bytes() const {
-        EXPECT_TRUE(writer_.ok());
-        return {bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(writer_.length())};
+        writer_.finish();
+        EXPECT_TRUE(writer_.writer().ok());
+        return {bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(writer_.writer().length())};
     }
     const std::vector<NamedValue>& fields() const { return fields_; }
     std::int32_t code() const { return code_; }
@@ -81,7 +84,7 @@ private:
 
     std::int32_t code_;
     std::vector<std::byte> bytes_;
-    RequestWriter writer_;
+    vantorel::testing::TableWriter writer_;
     std::vector<NamedValue> fields_;
 };
 
@@ -233,9 +236,10 @@ TEST(RequestDecoderEdges, DecodeAsFarAsTheBlockGoes) {
     }
 }
 
-// The accessors the emulator answers from: by name and type, nothing when
-// either does not match.
-TEST(RequestDecoderAccessors, FindValuesByNameAndType) {
+// The view the emulator answers from: each field by its name in the table,
+// with its type; a name the table lacks does not build. A field the request
+// does not hold is a fault, never a default.
+TEST(RequestFields, GiveEachFieldByItsNameInTheTable) {
     std::vector<std::byte> block(128, std::byte{0xAB});
     const double composition[] = {0.25, 0.75};
     RequestWriter(block.data(), block.size(), RequestCode::SetProduct)
@@ -243,21 +247,31 @@ TEST(RequestDecoderAccessors, FindValuesByNameAndType) {
     const DecodedRequest request = decodeRequest(block, 2);
     ASSERT_TRUE(request.complete);
 
-    EXPECT_EQ(request.int32("productIndex"), 2);
-    EXPECT_EQ(request.float64("productValue"), 1.5);
-    const auto fractions = request.float64s("composition");
-    ASSERT_TRUE(fractions);
-    EXPECT_EQ(std::vector(fractions->begin(), fractions->end()), std::vector<double>({0.25, 0.75}));
-    EXPECT_EQ(request.text("specName2"), "P");
+    const RequestFields<RequestCode::SetProduct> fields(request);
+    EXPECT_EQ(fields.int32("productIndex"), 2);
+    EXPECT_EQ(fields.float64("productValue"), 1.5);
+    const std::span<const double> fractions = fields.float64s("composition");
+    EXPECT_EQ(std::vector(fractions.begin(), fractions.end()), std::vector<double>({0.25, 0.75}));
+    EXPECT_EQ(fields.float64("specValue1"), 300.0);
+    EXPECT_EQ(fields.text("specName2"), "P");
     ASSERT_NE(request.field("specValue1"), nullptr);
     EXPECT_EQ(request.field("specValue1")->value, FieldValue(300.0));
-
-    EXPECT_EQ(request.int32("productValue"), std::nullopt);
-    EXPECT_EQ(request.text("productIndex"), std::nullopt);
-    EXPECT_EQ(request.float64s("specValue1"), std::nullopt);
-    EXPECT_EQ(request.float64("propertyName"), std::nullopt);
     EXPECT_EQ(request.field("propertyName"), nullptr);
+
+    const DecodedRequest cut = decodeRequest(std::span(block).first(10), 2);
+    ASSERT_FALSE(cut.complete);
+    EXPECT_ANY_THROW(RequestFields<RequestCode::SetProduct>(cut).text("specName2"));
+}
+
+TEST(RequestFields, GiveNoTaggedValueWhenItsKindIsUnknown) {
+    std::vector<std::byte> block(64, std::byte{0xAB});
+    RequestWriter(block.data(), block.size(), RequestCode::SetParameter).text("p", 1).int32(7);
+    const DecodedRequest request = decodeRequest(block, 0);
+    ASSERT_TRUE(request.complete);
+    const RequestFields<RequestCode::SetParameter> fields(request);
+    EXPECT_EQ(fields.int32("valueKind"), 7);
+    EXPECT_EQ(fields.tagged("value"), nullptr);
 }
 
 }  // namespace
-}  // namespace vantorel::host
+}  // namespace vantorel::hostend

@@ -104,7 +104,7 @@ TEST(RequestJson, NamesTheFieldsInBlockOrder) {
          R"({"request": 1, "feedIndex": -3, "incomplete": true})"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(requestJson(decodeRequest(c.block, c.compounds)), c.json) << c.name;
+        EXPECT_EQ(requestJson(hostend::decodeRequest(c.block, c.compounds)), c.json) << c.name;
     }
 }
 

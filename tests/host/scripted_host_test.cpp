@@ -38,8 +38,8 @@ protected:
             .replies = std::move(replies.replies),
             .repeatReplies = replies.repeats,
             .keepRequests = keepRequests});
-        std::string error;
-        ASSERT_TRUE(host_->start(error)) << error;
+        const Status started = host_->start();
+        ASSERT_TRUE(started) << started.error();
         gateway_ = std::make_unique<GatewaySide>(host_->name());
         ASSERT_TRUE(gateway_->opened());
     }
@@ -223,8 +223,8 @@ TEST(ScriptedHostNames, NameInUseMovesToAnotherName) {
                                names.erase(names.begin());
                                return n;
                            }}});
-        std::string error;
-        ASSERT_TRUE(host.start(error)) << error;
+        const Status started = host.start();
+        ASSERT_TRUE(started) << started.error();
         EXPECT_EQ(host.name(), free);
         EXPECT_EQ(testing::readFile(dir.path() / "ID"), testing::idFileOf(free, getpid()));
         host.stop();
@@ -262,8 +262,8 @@ TEST(ScriptedHostIdFile, ReplacesWhatStoodUnderItsName) {
         const std::filesystem::path id = dir.path() / "ID", elsewhere = dir.path() / "elsewhere";
         leftover.make(id, elsewhere);
         ScriptedHost host({.server = {.directory = dir.path()}});
-        std::string error;
-        ASSERT_TRUE(host.start(error)) << error;
+        const Status started = host.start();
+        ASSERT_TRUE(started) << started.error();
         EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(id)));
         EXPECT_EQ(testing::fileMode(id), 0600u);
         EXPECT_EQ(testing::readFile(id), testing::idFileOf(host.name(), getpid()));
@@ -277,9 +277,9 @@ TEST(ScriptedHostNames, UnwritableIdFileFailsAndLeavesNothing) {
     const std::string name = "vantorel-test-" + std::to_string(getpid()) + "-noid";
     ScratchDir dir;
     ScriptedHost host({.server = {.directory = dir.path() / "missing", .nextName = [&] { return name; }}});
-    std::string error;
-    EXPECT_FALSE(host.start(error));
-    EXPECT_NE(error.find("ID file"), std::string::npos) << error;
+    const Status started = host.start();
+    ASSERT_FALSE(started);
+    EXPECT_NE(started.error().find("ID file"), std::string::npos) << started.error();
     EXPECT_FALSE(testing::anyObjectExists(name));
 }
 

@@ -2,7 +2,7 @@
 import os
 import unittest
 
-from harness import ScilabTest, attempt, request
+from scilab_harness import ScilabTest, attempt, request
 
 MISSING_ID = "Internal error: Failed to open ID file"
 NO_MAPPING = "Internal error: failed to open shared memory object to communicate with unit operation"

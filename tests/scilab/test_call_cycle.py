@@ -4,7 +4,7 @@ a short reply wait; Scilab runs without a terminal, so every time-out
 question is answered Cancel."""
 import unittest
 
-from harness import SHORT_WAIT_LIB, ScilabTest, attempt, request, show
+from scilab_harness import SHORT_WAIT_LIB, ScilabTest, attempt, request, show
 
 CANCELED = "ERR Function call canceled on time-out"
 

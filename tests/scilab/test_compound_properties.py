@@ -4,7 +4,7 @@ getPropertyUnitOfMeasure."""
 import struct
 import unittest
 
-from harness import ScilabTest, attempt, request, show
+from scilab_harness import ScilabTest, attempt, request, show
 
 INIT2 = "vantorelInit(2, ['vapour' 'liquid']);\n"
 

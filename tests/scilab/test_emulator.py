@@ -7,7 +7,7 @@ import os
 import subprocess
 import unittest
 
-from harness import BUILD, HOST, HostDirectoryTest
+from scilab_harness import BUILD, HOST, HostDirectoryTest
 
 EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
 # Bounds against a hang only; nothing is timed.

@@ -3,7 +3,7 @@ getFeedEquilibrium's) through real Scilab and the scripted host."""
 import struct
 import unittest
 
-from harness import ScilabTest, attempt, request, show
+from scilab_harness import ScilabTest, attempt, request, show
 
 INIT = "vantorelInit(2, ['A' 'B']);\n"
 EQUILIBRIUM = "getEquilibrium([0.4 0.6], 'T', 300, 'P', 101325)"

@@ -3,7 +3,7 @@ Scilab and the scripted host."""
 import struct
 import unittest
 
-from harness import ScilabTest, attempt, request, show
+from scilab_harness import ScilabTest, attempt, request, show
 
 
 def f64(*values):

@@ -6,7 +6,7 @@ import math
 import struct
 import unittest
 
-from harness import ScilabTest, attempt, int32_le, request, show
+from scilab_harness import ScilabTest, attempt, int32_le, request, show
 
 
 def text(value):

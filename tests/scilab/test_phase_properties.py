@@ -3,7 +3,7 @@ the scripted host: getSinglePhaseProperty and getTwoPhaseProperty."""
 import struct
 import unittest
 
-from harness import ScilabTest, attempt, request, show
+from scilab_harness import ScilabTest, attempt, request, show
 
 INIT2 = "vantorelInit(2, ['vapour' 'liquid']);\n"
 PAST = "the reply runs past the end of the shared memory block"

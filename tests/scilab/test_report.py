@@ -4,7 +4,7 @@ in Scilab's directory after any outcome of the call."""
 import os
 import unittest
 
-from harness import SHORT_WAIT_LIB, ScilabTest, attempt, request
+from scilab_harness import SHORT_WAIT_LIB, ScilabTest, attempt, request
 
 REPORT = "Report.txt"
 

@@ -1,7 +1,7 @@
 """Unit queries and logMessage through real Scilab and the scripted host."""
 import unittest
 
-from harness import ScilabTest, attempt, request, show, sci_string
+from scilab_harness import ScilabTest, attempt, request, show, sci_string
 
 
 class UnitQueries(ScilabTest):

@@ -9,11 +9,9 @@ make soak runs 1000000.
 """
 import os
 import re
-import sys
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scilab"))
-from harness import ScilabTest  # noqa: E402
+from scilab_harness import ScilabTest
 
 CALLS = int(os.environ.get("VANTOREL_SOAK_CALLS", "200000"))
 SAMPLES = 10

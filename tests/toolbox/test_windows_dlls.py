@@ -3,15 +3,11 @@ loaded the way Scilab loads it (through the Scilab API double), its
 functions registered, and a call answered by the Windows build of the
 scripted host. Windows Scilab itself does not run here."""
 import os
-import sys
 import unittest
 import zipfile
 
-_HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(_HERE, "..", "windows"))
-from harness import BITS, WineTest  # noqa: E402
-
-from toolbox_support import WINDOWS_ARCHIVE  # noqa: E402
+from harness import BITS, WineTest
+from toolbox_support import WINDOWS_ARCHIVE
 
 
 class ArchiveDll(WineTest):

@@ -3,7 +3,6 @@ built: each test gets a home of its own, so that ATOMS installs into a fresh
 user section, and Scilab runs without a controlling terminal as in the
 Scilab suite. The full Scilab (scilab-adv-cli, which wants a display for its
 Tk start-up) runs under xvfb-run."""
-import importlib.util
 import os
 import shutil
 import signal
@@ -11,13 +10,7 @@ import subprocess
 import tempfile
 import unittest
 
-# The Scilab suite's harness, under a name of its own: the Wine test of this
-# suite imports the Windows suite's harness too.
-_harness_source = importlib.util.spec_from_file_location(
-    "scilab_harness", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scilab", "harness.py"))
-_scilab_harness = importlib.util.module_from_spec(_harness_source)
-_harness_source.loader.exec_module(_scilab_harness)
-Host, sci_string = _scilab_harness.Host, _scilab_harness.sci_string
+from scilab_harness import Host, sci_string
 
 DIST = os.environ["VANTOREL_TOOLBOX_DIST"]
 LINUX_ARCHIVE = os.path.join(DIST, "vantorel-linux.tar.gz")

@@ -140,7 +140,7 @@ public:
     void deleteReportFile() override {
         const NotCounted notCounted;
         log.push_back("deleteReportFile");
-        std::remove(platform::kReportFileName);
+        std::remove(kReportFileName);
     }
 
     // How many logged calls start with prefix.

@@ -13,7 +13,7 @@
 #include "gateway/module_state.h"
 #include "gateway/scilab_api.h"
 #include "scilab_double.h"
-#include "temp_dir.h"
+#include "tests/common/temp_dir.h"
 
 extern "C" int VantorelFunctions(wchar_t* name);
 

@@ -7,7 +7,7 @@
 
 #include "fake_platform.h"
 #include "hostlink/host_link.h"
-#include "temp_dir.h"
+#include "tests/common/temp_dir.h"
 
 namespace vantorel {
 namespace {

@@ -9,7 +9,7 @@
 #include "fake_platform.h"
 #include "hostlink/host_link.h"
 #include "hostlink/messages.h"
-#include "temp_dir.h"
+#include "tests/common/temp_dir.h"
 
 namespace vantorel {
 namespace {

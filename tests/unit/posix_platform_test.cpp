@@ -13,7 +13,7 @@
 #include <string>
 
 #include "hostlink/platform/platform.h"
-#include "protocol/process_stat.h"
+#include "waits/process_stat.h"
 
 namespace vantorel {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "protocol/process_stat.h"
-#include "temp_dir.h"
+#include "waits/process_stat.h"
+#include "tests/common/temp_dir.h"
 
 namespace vantorel::platform {
 namespace {

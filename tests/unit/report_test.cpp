@@ -25,12 +25,12 @@ using Push = std::function<void()>;
 
 // The report file in the current directory, byte for byte; none when absent.
 std::optional<std::string> reportFile() {
-    std::ifstream file(platform::kReportFileName, std::ios::binary);
+    std::ifstream file(kReportFileName, std::ios::binary);
     if (!file) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-bool reportFileExists() { return std::filesystem::exists(platform::kReportFileName); }
+bool reportFileExists() { return std::filesystem::exists(kReportFileName); }
 
 Push text(std::string value) {
     return [=] { sd::pushString(value); };
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // fopen(..., "wb") fails even for root when the name is taken by a directory.
 TEST_F(Report, FileThatCannotBeOpenedIsReportedAndNothingSent) {
-    std::filesystem::create_directory(platform::kReportFileName);
+    std::filesystem::create_directory(kReportFileName);
     hostReadsTheReport();
     sd::pushString("T");
     sd::pushString("line");

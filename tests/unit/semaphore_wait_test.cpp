@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "protocol/semaphore_wait.h"
+#include "waits/semaphore_wait.h"
 
 namespace vantorel::platform {
 namespace {

@@ -7,11 +7,9 @@ end: stdin is /dev/null or a pipe we only write, output goes to files.
 """
 import os
 import subprocess
-import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from suite_support import FUNCTION_NAMES, HostDirectoryTest, int32_le, read_record, request, write_replies  # noqa: E402,F401
+from suite_support import FUNCTION_NAMES, HostDirectoryTest, int32_le, read_record, request, write_replies  # noqa: F401
 
 BITS = int(os.environ.get("VANTOREL_BITS", "64"))
 _SOURCE = os.path.dirname(os.path.abspath(__file__))

@@ -1,7 +1,7 @@
 """One scenario that makes every request: the host receives the same bytes
 from the 64-bit DLL, the 32-bit DLL and the Linux library in real Scilab.
 Each build is compared with the same expected bytes."""
-import importlib.util
+import importlib
 import os
 import shutil
 import struct
@@ -99,11 +99,9 @@ class ByteIdentity(WineTest):
         needed = [os.path.join(linux, "vantorel-host"), os.path.join(linux, "loader.sce")]
         if not all(os.path.exists(p) for p in needed) or shutil.which("scilab-cli") is None:
             self.skipTest("no Linux build of the host and library, or no scilab-cli")
+        # The Scilab harness reads its build when it is first imported.
         os.environ["VANTOREL_BUILD"] = linux
-        path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scilab", "harness.py")
-        spec = importlib.util.spec_from_file_location("scilab_harness", path)
-        scilab_harness = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(scilab_harness)
+        scilab_harness = importlib.import_module("scilab_harness")
         host = scilab_harness.Host(self.dir, REPLIES, compounds=COMPOUNDS)
         try:
             lines = scilab_harness.run_scilab(self.dir, SCILAB_BODY)

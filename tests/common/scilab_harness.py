@@ -8,10 +8,8 @@ received.
 import os
 import signal
 import subprocess
-import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from suite_support import (FUNCTION_NAMES, HostDirectoryTest, int32_le, read_fields, read_record,  # noqa: E402,F401
+from suite_support import (FUNCTION_NAMES, HostDirectoryTest, int32_le, read_fields, read_record,  # noqa: F401
                            request, write_replies)
 
 BUILD = os.environ.get("VANTOREL_BUILD", os.path.join(os.path.dirname(__file__), "..", "..", "build", "linux"))

@@ -12,17 +12,17 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/host_platform.h"
-#include "protocol/process_stat.h"
-#include "protocol/semaphore_wait.h"
+#include "hostend/platform/host_platform.h"
+#include "waits/process_stat.h"
+#include "waits/semaphore_wait.h"
 
-namespace vantorel::host {
+namespace vantorel::hostend {
 namespace {
 
 constexpr mode_t kObjectMode = 0600;
 
-std::string failure(const char* what, const std::string& object) {
-    return std::string(what) + " " + object + ": " + std::strerror(errno);
+Failure failure(const char* what, const std::string& object) {
+    return fail(std::string(what) + " " + object + ": " + std::strerror(errno));
 }
 
 bool writeAll(int fd, const std::string& content) {
@@ -38,7 +38,9 @@ bool writeAll(int fd, const std::string& content) {
 class PosixHostObjects final : public HostObjects {
 public:
     explicit PosixHostObjects(const std::string& name)
-        : blockName_("/" + name), requestName_("/" + name + "_in"), replyName_("/" + name + "_out") {}
+        : blockName_("/" + name),
+          requestName_("/" + name + kRequestEventSuffix),
+          replyName_("/" + name + kReplyEventSuffix) {}
 
     ~PosixHostObjects() override {
         if (base_ != nullptr) munmap(base_, size_);
@@ -56,18 +58,19 @@ public:
         }
     }
 
-    bool create(std::size_t blockSize, std::string& error) {
+    Status create(std::size_t blockSize) {
         fd_ = shm_open(blockName_.c_str(), O_CREAT | O_EXCL | O_RDWR, kObjectMode);
-        if (fd_ < 0) return error = failure("cannot create shared memory", blockName_), false;
+        if (fd_ < 0) return failure("cannot create shared memory", blockName_);
         // The umask may have taken the owner's bits too.
-        if (fchmod(fd_, kObjectMode) != 0) return error = failure("cannot set the mode of", blockName_), false;
+        if (fchmod(fd_, kObjectMode) != 0) return failure("cannot set the mode of", blockName_);
         if (ftruncate(fd_, static_cast<off_t>(blockSize)) != 0)
-            return error = failure("cannot size shared memory", blockName_), false;
+            return failure("cannot size shared memory", blockName_);
         void* base = mmap(nullptr, blockSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
-        if (base == MAP_FAILED) return error = failure("cannot map shared memory", blockName_), false;
+        if (base == MAP_FAILED) return failure("cannot map shared memory", blockName_);
         base_ = static_cast<std::byte*>(base);
         size_ = blockSize;
-        return createSemaphore(request_, requestName_, error) && createSemaphore(reply_, replyName_, error);
+        if (Status made = createSemaphore(request_, requestName_); !made) return made;
+        return createSemaphore(reply_, replyName_);
     }
 
     std::byte* block() override { return base_; }
@@ -85,10 +88,10 @@ public:
     bool signalReply() override { return sem_post(reply_) == 0; }
 
 private:
-    static bool createSemaphore(sem_t*& sem, const std::string& name, std::string& error) {
+    static Status createSemaphore(sem_t*& sem, const std::string& name) {
         sem = sem_open(name.c_str(), O_CREAT | O_EXCL, kObjectMode, 0u);
-        if (sem == SEM_FAILED) return error = failure("cannot create semaphore", name), false;
-        return true;
+        if (sem == SEM_FAILED) return failure("cannot create semaphore", name);
+        return {};
     }
 
     std::string blockName_, requestName_, replyName_;
@@ -101,11 +104,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HostObjects> createHostObjects(const std::string& name, std::size_t blockSize,
-                                               std::string& error) {
+Result<std::unique_ptr<HostObjects>> createHostObjects(const std::string& name, std::size_t blockSize) {
     auto objects = std::make_unique<PosixHostObjects>(name);
-    if (!objects->create(blockSize, error)) return nullptr;
-    return objects;
+    if (Status made = objects->create(blockSize); !made) return made.failure();
+    return std::unique_ptr<HostObjects>(std::move(objects));
 }
 
 std::optional<HostProcess> thisHostProcess() {
@@ -114,19 +116,18 @@ std::optional<HostProcess> thisHostProcess() {
     return HostProcess{static_cast<std::int32_t>(getpid()), stat.startTime};
 }
 
-bool writeIdFile(const std::filesystem::path& path, const std::string& content, std::string& error) {
+Status writeIdFile(const std::filesystem::path& path, const std::string& content) {
     const std::string file = path.string();
     // A link, a FIFO or a file of another mode left under the name goes.
-    if (unlink(file.c_str()) != 0 && errno != ENOENT) return error = failure("cannot replace the ID file", file), false;
+    if (unlink(file.c_str()) != 0 && errno != ENOENT) return failure("cannot replace the ID file", file);
     const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kObjectMode);
-    if (fd < 0) return error = failure("cannot create the ID file", file), false;
+    if (fd < 0) return failure("cannot create the ID file", file);
     bool written = fchmod(fd, kObjectMode) == 0 && writeAll(fd, content);
     written = close(fd) == 0 && written;
-    if (!written) {
-        error = failure("cannot write the ID file", file);
-        unlink(file.c_str());
-    }
-    return written;
+    if (written) return {};
+    Failure why = failure("cannot write the ID file", file);
+    unlink(file.c_str());
+    return why;
 }
 
-}  // namespace vantorel::host
+}  // namespace vantorel::hostend

@@ -6,10 +6,10 @@
 
 #include <fstream>
 
-#include "host/host_platform.h"
-#include "protocol/event_wait_win32.h"
+#include "hostend/platform/host_platform.h"
+#include "waits/event_wait_win32.h"
 
-namespace vantorel::host {
+namespace vantorel::hostend {
 namespace {
 
 class Win32HostObjects final : public HostObjects {
@@ -47,59 +47,49 @@ std::string lastErrorText(const char* what) {
     return std::string(what) + " failed, error " + std::to_string(GetLastError());
 }
 
-// A fresh auto-reset, unsignalled event; null when it exists already.
-HANDLE createFreshEvent(const std::string& name, std::string& error) {
+// A fresh auto-reset, unsignalled event; a failure when it exists already.
+Result<HANDLE> createFreshEvent(const std::string& name) {
     HANDLE h = CreateEventA(nullptr, FALSE, FALSE, name.c_str());
-    if (h == nullptr) {
-        error = lastErrorText("CreateEventA");
-    } else if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    if (h == nullptr) return fail(lastErrorText("CreateEventA"));
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
         CloseHandle(h);
-        error = "event " + name + " exists already";
-        h = nullptr;
+        return fail("event " + name + " exists already");
     }
     return h;
 }
 
 }  // namespace
 
-std::unique_ptr<HostObjects> createHostObjects(const std::string& name, std::size_t blockSize,
-                                               std::string& error) {
+Result<std::unique_ptr<HostObjects>> createHostObjects(const std::string& name, std::size_t blockSize) {
     auto objects = std::make_unique<Win32HostObjects>();
     const auto size64 = static_cast<unsigned long long>(blockSize);
     objects->mapping_ = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
                                            static_cast<DWORD>(size64 >> 32), static_cast<DWORD>(size64),
                                            name.c_str());
-    if (objects->mapping_ == nullptr) {
-        error = lastErrorText("CreateFileMappingA");
-        return nullptr;
-    }
-    if (GetLastError() == ERROR_ALREADY_EXISTS) {
-        // Another host owns this name: leave its mapping alone.
-        error = "mapping " + name + " exists already";
-        return nullptr;
-    }
+    if (objects->mapping_ == nullptr) return fail(lastErrorText("CreateFileMappingA"));
+    // Another host owns this name: leave its mapping alone.
+    if (GetLastError() == ERROR_ALREADY_EXISTS) return fail("mapping " + name + " exists already");
     objects->view_ = static_cast<std::byte*>(MapViewOfFile(objects->mapping_, FILE_MAP_ALL_ACCESS, 0, 0, 0));
-    if (objects->view_ == nullptr) {
-        error = lastErrorText("MapViewOfFile");
-        return nullptr;
-    }
+    if (objects->view_ == nullptr) return fail(lastErrorText("MapViewOfFile"));
     objects->size_ = blockSize;
-    objects->requestEvent_ = createFreshEvent(name + "_in", error);
-    if (objects->requestEvent_ == nullptr) return nullptr;
-    objects->replyEvent_ = createFreshEvent(name + "_out", error);
-    if (objects->replyEvent_ == nullptr) return nullptr;
-    return objects;
+    Result<HANDLE> request = createFreshEvent(name + kRequestEventSuffix);
+    if (!request) return request.failure();
+    objects->requestEvent_ = *request;
+    Result<HANDLE> reply = createFreshEvent(name + kReplyEventSuffix);
+    if (!reply) return reply.failure();
+    objects->replyEvent_ = *reply;
+    return std::unique_ptr<HostObjects>(std::move(objects));
 }
 
 // The Windows gateway keeps its one wait: no process line.
 std::optional<HostProcess> thisHostProcess() { return std::nullopt; }
 
-bool writeIdFile(const std::filesystem::path& path, const std::string& content, std::string& error) {
+Status writeIdFile(const std::filesystem::path& path, const std::string& content) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << content;
     file.close();
-    if (!file) error = "cannot write the ID file " + path.string();
-    return static_cast<bool>(file);
+    if (!file) return fail("cannot write the ID file " + path.string());
+    return {};
 }
 
-}  // namespace vantorel::host
+}  // namespace vantorel::hostend

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "protocol/spin_wait.h"
+#include "waits/spin_wait.h"
 
 namespace vantorel::platform {
 

@@ -1,9 +1,12 @@
 // Serves the shared block: creates the host objects under a fresh name,
 // writes the ID file, and answers one request per signal of the request
 // event. What the answer is belongs to a Responder (the scripted replies, or
-// later the emulator); this part owns only the cycle and the objects.
+// the emulator's unit operation); this part owns only the cycle and the objects.
 //
-// Portable C++ only: the operating system is reached through host_platform.h.
+// Portable C++ only: the operating system is reached through
+// platform/host_platform.h, by way of a HostSystem that tests replace. The
+// server prints nothing: what goes wrong is returned, and what it notices
+// while it serves goes to the config's notice function.
 #pragma once
 
 #include <atomic>
@@ -14,13 +17,15 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 
-#include "host/host_platform.h"
-#include "host/request_decoder.h"
+#include "common/result.h"
+#include "hostend/platform/host_platform.h"
+#include "hostend/request_decoder.h"
 
-namespace vantorel::host {
+namespace vantorel::hostend {
 
 // What the server does once a reply has been written into the block.
 struct ReplyPlan {
@@ -47,25 +52,40 @@ using NameSource = std::function<std::string()>;
 // "vantorel-" + a token of this process + "-" + a counter.
 NameSource defaultNameSource();
 
+// What the server asks of the operating system; the build's own by default.
+struct HostSystem {
+    std::function<Result<std::unique_ptr<HostObjects>>(const std::string& name, std::size_t blockSize)>
+        createObjects = createHostObjects;
+    std::function<Status(const std::filesystem::path& path, const std::string& content)> writeIdFile =
+        hostend::writeIdFile;
+    std::function<std::optional<HostProcess>()> thisProcess = thisHostProcess;
+};
+
+// Something the server noticed and went on from (a request cut by the
+// block's end), as a line of text.
+using NoticeSink = std::function<void(const std::string& notice)>;
+
 struct BlockServerConfig {
     std::filesystem::path directory;   // where the ID file goes
     std::size_t blockSize = 65536;
     std::size_t compoundCount = 0;     // the script context's, for per-compound arrays
     NameSource nextName{};             // empty: defaultNameSource()
+    NoticeSink notice{};               // empty: notices are dropped
+    HostSystem system{};
 };
 
 class BlockServer {
 public:
     // Creates the objects under the first free name and writes DIR/ID.
-    static std::unique_ptr<BlockServer> create(BlockServerConfig config, std::string& error);
+    static Result<std::unique_ptr<BlockServer>> create(BlockServerConfig config);
     ~BlockServer();  // removes the ID file, then the objects
 
     const std::string& name() const { return name_; }
     const std::filesystem::path& idFile() const { return idFile_; }
 
-    // Answers requests until stop(). False, with error, when waiting for a
-    // request or signalling a reply fails.
-    bool serve(Responder& responder, const RequestObserver& observe, std::string& error);
+    // Answers requests until stop(); a failure when waiting for a request or
+    // signalling a reply fails.
+    Status serve(Responder& responder, const RequestObserver& observe = {});
     // May be called from any thread; a pending delayed reply is dropped.
     void stop();
 
@@ -82,4 +102,4 @@ private:
     std::condition_variable stopped_;
 };
 
-}  // namespace vantorel::host
+}  // namespace vantorel::hostend

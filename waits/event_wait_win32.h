@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "protocol/spin_wait.h"
+#include "waits/spin_wait.h"
 
 namespace vantorel::platform {
 

@@ -7,10 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "common/result.h"
 #include "emulator/results.h"
 #include "emulator/unit_file.h"
 
-namespace vantorel::emulator {
+namespace vantorel::host {
 
 struct RunOptions {
     std::filesystem::path scilab;        // the scilab-cli program
@@ -25,12 +26,13 @@ struct RunOptions {
 
 // Runs the script once. A failure of the run itself (no working directory,
 // Scilab not startable) is reported as a run that did not complete.
-RunResult runScript(const LoadedUnit& loaded, const RunOptions& options, std::string* workingDirectory = nullptr);
+emulator::RunResult runScript(const emulator::LoadedUnit& loaded, const RunOptions& options,
+                              std::string* workingDirectory = nullptr);
 
-// scilab-cli on PATH, or the one given; nullopt with error when none can be run.
-std::optional<std::filesystem::path> findScilab(const std::string& given, std::string& error);
+// scilab-cli on PATH, or the one given; a failure when none can be run.
+Result<std::filesystem::path> findScilab(const std::string& given);
 
 // loader.sce beside this program (the build puts both in one directory), or the one given.
-std::optional<std::filesystem::path> findLoader(const std::string& given, std::string& error);
+Result<std::filesystem::path> findLoader(const std::string& given);
 
-}  // namespace vantorel::emulator
+}  // namespace vantorel::host

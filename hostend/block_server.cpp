@@ -1,4 +1,4 @@
-#include "host/block_server.h"
+#include "hostend/block_server.h"
 
 #include <atomic>
 #include <cstdio>
@@ -7,7 +7,7 @@
 
 #include "protocol/block.h"
 
-namespace vantorel::host {
+namespace vantorel::hostend {
 namespace {
 
 // Short enough that stop() takes effect promptly.
@@ -17,9 +17,9 @@ constexpr std::uint32_t kPollMs = 100;
 constexpr int kNameAttempts = 32;
 
 // The name's line, then the line that names this process where there is one.
-std::string idFileContent(const std::string& name) {
+std::string idFileContent(const std::string& name, const HostSystem& system) {
     std::string content = name + "\n";
-    if (const std::optional<HostProcess> process = thisHostProcess())
+    if (const std::optional<HostProcess> process = system.thisProcess())
         content += formatHostProcessLine(*process) + "\n";
     return content;
 }
@@ -40,24 +40,23 @@ NameSource defaultNameSource() {
 BlockServer::BlockServer(BlockServerConfig config, std::string name, std::unique_ptr<HostObjects> objects)
     : config_(std::move(config)), name_(std::move(name)), objects_(std::move(objects)) {}
 
-std::unique_ptr<BlockServer> BlockServer::create(BlockServerConfig config, std::string& error) {
-    if (config.blockSize < kInt32Size) {
-        error = "the block must hold at least " + std::to_string(kInt32Size) + " bytes";
-        return nullptr;
-    }
+Result<std::unique_ptr<BlockServer>> BlockServer::create(BlockServerConfig config) {
+    if (config.blockSize < kInt32Size)
+        return fail("the block must hold at least " + std::to_string(kInt32Size) + " bytes");
     const NameSource nextName = config.nextName ? config.nextName : defaultNameSource();
-    std::unique_ptr<HostObjects> objects;
     std::string name;
+    Result<std::unique_ptr<HostObjects>> objects = fail("no name was tried");
     for (int attempt = 0; attempt < kNameAttempts && !objects; ++attempt) {
         name = nextName();
-        objects = createHostObjects(name, config.blockSize, error);
+        objects = config.system.createObjects(name, config.blockSize);
     }
-    if (!objects) return nullptr;
-    error.clear();
+    if (!objects) return objects.failure();
 
-    const std::filesystem::path idFile = config.directory / "ID";
-    if (!writeIdFile(idFile, idFileContent(name), error)) return nullptr;
-    std::unique_ptr<BlockServer> server(new BlockServer(std::move(config), std::move(name), std::move(objects)));
+    const std::filesystem::path idFile = config.directory / kIdFileName;
+    if (Status written = config.system.writeIdFile(idFile, idFileContent(name, config.system)); !written)
+        return written.failure();
+    std::unique_ptr<BlockServer> server(
+        new BlockServer(std::move(config), std::move(name), std::move(*objects)));
     server->idFile_ = idFile;
     return server;
 }
@@ -80,21 +79,18 @@ bool BlockServer::sleepUnlessStopped(std::chrono::milliseconds delay) {
     return !stopped_.wait_for(lock, delay, [this] { return stopping_.load(); });
 }
 
-bool BlockServer::serve(Responder& responder, const RequestObserver& observe, std::string& error) {
+Status BlockServer::serve(Responder& responder, const RequestObserver& observe) {
     const std::span<std::byte> block(objects_->block(), objects_->blockSize());
     std::vector<std::byte> request;
     while (!stopping_) {
         const HostWait wait = objects_->waitRequest(kPollMs);
         if (wait == HostWait::TimedOut) continue;
-        if (wait == HostWait::Failed) {
-            error = "waiting for a request failed";
-            return false;
-        }
+        if (wait == HostWait::Failed) return fail("waiting for a request failed");
 
         const DecodedRequest decoded = decodeRequest(block, config_.compoundCount);
-        if (!decoded.complete)
-            std::fprintf(stderr, "vantorel-host: request %d runs past the end of the block; kept whole block\n",
-                         static_cast<int>(decoded.code));
+        if (!decoded.complete && config_.notice)
+            config_.notice("request " + std::to_string(decoded.code) +
+                           " runs past the end of the block; kept whole block");
         const std::size_t kept = decoded.complete ? decoded.length : block.size();
         request.assign(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(kept));
         if (observe) observe(request, decoded);
@@ -103,13 +99,10 @@ bool BlockServer::serve(Responder& responder, const RequestObserver& observe, st
         if (!plan.answer) continue;
         if (plan.delay.count() > 0 && !sleepUnlessStopped(plan.delay)) break;
         for (int i = 0; i < plan.signals; ++i) {
-            if (!objects_->signalReply()) {
-                error = "signalling the reply failed";
-                return false;
-            }
+            if (!objects_->signalReply()) return fail("signalling the reply failed");
         }
     }
-    return true;
+    return {};
 }
 
-}  // namespace vantorel::host
+}  // namespace vantorel::hostend

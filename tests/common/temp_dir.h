@@ -1,5 +1,5 @@
 // A fresh directory for files a test writes, removed with everything in it:
-// the one way the unit tests (and the gateway's fuzz target) make one.
+// the one way the C++ suites make a temporary directory.
 #pragma once
 
 #include <cerrno>
@@ -15,7 +15,7 @@ namespace vantorel::testing {
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantorel-unit-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "vantorel-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("no temporary directory: " + std::string(std::strerror(errno)));
         path_ = pattern;
@@ -38,6 +38,8 @@ public:
         std::filesystem::remove(path_ / name, ignored);
     }
     std::string file(const std::string& name) const { return (path_ / name).string(); }
+    // Empty when no directory could be made.
+    const std::filesystem::path& path() const { return path_; }
 
 private:
     std::filesystem::path path_;

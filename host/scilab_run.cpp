@@ -1,4 +1,4 @@
-#include "emulator/run.h"
+#include "host/scilab_run.h"
 
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "emulator/unit_operation.h"
-#include "host/block_server.h"
+#include "host/diagnostics.h"
+#include "hostend/block_server.h"
 
-namespace vantorel::emulator {
+namespace vantorel::host {
 namespace {
 
 namespace fs = std::filesystem;
@@ -55,7 +56,7 @@ std::vector<std::string> readLines(const fs::path& path) {
 }
 
 // How the script ended, from the status the wrapper wrote and Scilab's exit.
-RunEnd scriptEnd(const fs::path& statusFile, const fs::path& script, int waitStatus) {
+emulator::RunEnd scriptEnd(const fs::path& statusFile, const fs::path& script, int waitStatus) {
     const std::vector<std::string> status = readLines(statusFile);
     if (!status.empty() && status[0] == "completed") return {true, ""};
     if (status.size() >= 3 && status[0] == "error") {
@@ -72,9 +73,8 @@ RunEnd scriptEnd(const fs::path& statusFile, const fs::path& script, int waitSta
 }
 
 // Starts Scilab in directory on the wrapper and waits for it; the wait
-// status, or nullopt with error when it could not be started.
-std::optional<int> runScilab(const RunOptions& options, const fs::path& directory, const fs::path& wrapper,
-                             std::string& error) {
+// status, or a failure when it could not be started.
+Result<int> runScilab(const RunOptions& options, const fs::path& directory, const fs::path& wrapper) {
     const std::string program = options.scilab.string();
     std::vector<std::string> args{program, "-nb", "-quit", "-f", wrapper.string()};
     std::vector<char*> argv;
@@ -84,10 +84,7 @@ std::optional<int> runScilab(const RunOptions& options, const fs::path& director
     const std::string output = options.scilabOutput.string();
 
     const pid_t pid = fork();
-    if (pid < 0) {
-        error = std::string("cannot start Scilab: ") + std::strerror(errno);
-        return std::nullopt;
-    }
+    if (pid < 0) return fail(std::string("cannot start Scilab: ") + std::strerror(errno));
     if (pid == 0) {
         // Only async-signal-safe calls between fork and exec.
         if (chdir(dir.c_str()) != 0) _exit(126);
@@ -105,25 +102,17 @@ std::optional<int> runScilab(const RunOptions& options, const fs::path& director
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            error = std::string("lost Scilab: ") + std::strerror(errno);
-            return std::nullopt;
-        }
+        if (errno != EINTR) return fail(std::string("lost Scilab: ") + std::strerror(errno));
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
-        error = "cannot run " + program;
-        return std::nullopt;
-    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return fail("cannot run " + program);
     return status;
 }
 
-std::optional<fs::path> freshDirectory(std::string& error) {
+Result<fs::path> freshDirectory() {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = (tmp && *tmp ? std::string(tmp) : std::string("/tmp")) + "/vantorel-run-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-        error = std::string("cannot make a working directory: ") + std::strerror(errno);
-        return std::nullopt;
-    }
+    if (mkdtemp(pattern.data()) == nullptr)
+        return fail(std::string("cannot make a working directory: ") + std::strerror(errno));
     return fs::path(pattern);
 }
 
@@ -131,57 +120,58 @@ bool executable(const fs::path& path) { return access(path.c_str(), X_OK) == 0 &
 
 }  // namespace
 
-std::optional<fs::path> findScilab(const std::string& given, std::string& error) {
+Result<fs::path> findScilab(const std::string& given) {
     if (!given.empty()) {
         if (executable(given)) return fs::absolute(given);
-        error = "Scilab was not found at " + given;
-        return std::nullopt;
+        return fail("Scilab was not found at " + given);
     }
     if (const char* path = std::getenv("PATH")) {
         std::stringstream dirs(path);
         for (std::string dir; std::getline(dirs, dir, ':');)
             if (!dir.empty() && executable(fs::path(dir) / "scilab-cli")) return fs::path(dir) / "scilab-cli";
     }
-    error = "Scilab was not found: scilab-cli is not on PATH (install Debian's scilab-cli, or give --scilab)";
-    return std::nullopt;
+    return fail("Scilab was not found: scilab-cli is not on PATH (install Debian's scilab-cli, or give --scilab)");
 }
 
-std::optional<fs::path> findLoader(const std::string& given, std::string& error) {
+Result<fs::path> findLoader(const std::string& given) {
     std::error_code ignored;
     const fs::path loader = !given.empty() ? fs::path(given) : fs::read_symlink("/proc/self/exe", ignored).parent_path() / "loader.sce";
     if (fs::is_regular_file(loader)) return fs::absolute(loader);
-    error = "the gateway's loader was not found at " + loader.string() + (given.empty() ? " (give --gateway)" : "");
-    return std::nullopt;
+    return fail("the gateway's loader was not found at " + loader.string() +
+                (given.empty() ? " (give --gateway)" : ""));
 }
 
-RunResult runScript(const LoadedUnit& loaded, const RunOptions& options, std::string* workingDirectory) {
-    RunResult result;
-    std::string error;
-    const std::optional<fs::path> directory = freshDirectory(error);
+emulator::RunResult runScript(const emulator::LoadedUnit& loaded, const RunOptions& options,
+                              std::string* workingDirectory) {
+    emulator::RunResult result;
+    const Result<fs::path> directory = freshDirectory();
     if (!directory) {
-        result.end = {false, error};
+        result.end = {false, directory.error()};
         return result;
     }
     if (workingDirectory) *workingDirectory = directory->string();
 
-    UnitOperation operation(loaded.unit, loaded.mixture, *directory);
-    std::unique_ptr<host::BlockServer> server = host::BlockServer::create(
-        {.directory = *directory, .blockSize = options.blockSize, .compoundCount = loaded.unit.compounds.size()},
-        error);
+    emulator::UnitOperation operation(loaded.unit, loaded.mixture, *directory);
+    Result<std::unique_ptr<hostend::BlockServer>> server =
+        hostend::BlockServer::create({.directory = *directory,
+                                      .blockSize = options.blockSize,
+                                      .compoundCount = loaded.unit.compounds.size(),
+                                      .notice = [](const std::string& notice) { printDiagnostic(notice); }});
     if (!server) {
-        result.end = {false, "cannot create the host's objects: " + error};
+        result.end = {false, "cannot create the host's objects: " + server.error()};
     } else {
-        std::string serveError;
-        std::thread serving([&] { server->serve(operation, {}, serveError); });
+        Status served;
+        std::thread serving([&] { served = (*server)->serve(operation); });
         const fs::path statusFile = *directory / kStatusFile;
         const fs::path wrapper = *directory / kWrapperFile;
         std::ofstream(wrapper) << wrapperScript(options.loader, fs::absolute(options.script), statusFile);
-        const std::optional<int> waitStatus = runScilab(options, *directory, wrapper, error);
-        server->stop();
+        const Result<int> waitStatus = runScilab(options, *directory, wrapper);
+        (*server)->stop();
         serving.join();
-        server.reset();
-        result.end = waitStatus ? scriptEnd(statusFile, options.script, *waitStatus) : RunEnd{false, error};
-        if (!serveError.empty() && result.end.completed) result.end = {false, "the host stopped serving: " + serveError};
+        server->reset();
+        result.end = waitStatus ? scriptEnd(statusFile, options.script, *waitStatus)
+                                : emulator::RunEnd{false, waitStatus.error()};
+        if (!served && result.end.completed) result.end = {false, "the host stopped serving: " + served.error()};
     }
     result.outcome = operation.outcome();
     std::error_code ignored;
@@ -189,4 +179,4 @@ RunResult runScript(const LoadedUnit& loaded, const RunOptions& options, std::st
     return result;
 }
 
-}  // namespace vantorel::emulator
+}  // namespace vantorel::host

@@ -1,4 +1,4 @@
-#include "protocol/process_stat.h"
+#include "waits/process_stat.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -10,9 +10,11 @@
 #include <optional>
 #include <string>
 
+#include "common/result.h"
 #include "protocol/host_process.h"
+#include "protocol/wire.h"
 
-namespace vantorel::host {
+namespace vantorel::hostend {
 
 enum class HostWait { Signalled, TimedOut, Failed };
 
@@ -28,12 +30,11 @@ public:
     virtual bool signalReply() = 0;
 };
 
-// Creates a fresh set of objects under name, or null when the name is taken
-// or creation fails (error says why). POSIX: shm "/name", semaphores
+// Creates a fresh set of objects under name, or says why not (the name is
+// taken, or creation failed). POSIX: shm "/name", semaphores
 // "/name_in" and "/name_out", mode 0600, value 0, O_CREAT | O_EXCL.
 // Win32: CreateFileMappingA(name) and two auto-reset, unsignalled events.
-std::unique_ptr<HostObjects> createHostObjects(const std::string& name, std::size_t blockSize,
-                                               std::string& error);
+Result<std::unique_ptr<HostObjects>> createHostObjects(const std::string& name, std::size_t blockSize);
 
 // This process as the ID file's second line names it, so that a gateway can
 // tell when it has ended; nullopt where gateways do not look (Win32).
@@ -42,6 +43,6 @@ std::optional<HostProcess> thisHostProcess();
 // Writes the ID file afresh. POSIX: whatever stood under its name is
 // removed first, and the new file is readable and writable by this user
 // only (0600, whatever the umask). Win32: the file is overwritten.
-bool writeIdFile(const std::filesystem::path& path, const std::string& content, std::string& error);
+Status writeIdFile(const std::filesystem::path& path, const std::string& content);
 
-}  // namespace vantorel::host
+}  // namespace vantorel::hostend
