@@ -39,7 +39,7 @@ double atTemperature(const model::Compound& compound, double temperature, Quanti
 
 }  // namespace
 
-Reply compoundConstant(const model::IdealMixture& mixture, const Term& term) {
+Reply compoundConstant(const model::Mixture& mixture, const Term& term) {
     if (term.shapeIn(Context::compoundConstant) == Shape::perCompoundText) {
         Reply reply{kReplyOk, {kTexts}};
         for (const model::Compound& compound : mixture.compounds())
@@ -51,7 +51,7 @@ Reply compoundConstant(const model::IdealMixture& mixture, const Term& term) {
     return {kReplyOk, {kNumbers, std::move(values)}};
 }
 
-Reply temperatureDependent(const model::IdealMixture& mixture, double temperature, const Term& term) {
+Reply temperatureDependent(const model::Mixture& mixture, double temperature, const Term& term) {
     if (auto problem = model::checkTemperature(temperature)) return failure(problem->message);
     std::vector<double> values;
     for (const model::Compound& compound : mixture.compounds()) {
@@ -64,7 +64,7 @@ Reply temperatureDependent(const model::IdealMixture& mixture, double temperatur
     return {kReplyOk, {std::move(values)}};
 }
 
-Reply pressureDependent(const model::IdealMixture& mixture, double pressure, const Term& term) {
+Reply pressureDependent(const model::Mixture& mixture, double pressure, const Term& term) {
     if (auto problem = model::checkPressure(pressure)) return failure(problem->message);
     std::vector<double> values;
     for (const model::Compound& compound : mixture.compounds()) {

@@ -33,7 +33,7 @@ Reply equilibriumReply(const Unit& unit, const model::FlashResult& flash) {
     return reply;
 }
 
-model::Result<double> equilibriumProperty(const model::IdealMixture& mixture, const model::FlashResult& flash,
+model::Result<double> equilibriumProperty(const model::Mixture& mixture, const model::FlashResult& flash,
                                           Quantity quantity) {
     switch (quantity) {
     case Quantity::temperature: return flash.temperature;

@@ -9,7 +9,7 @@
 #include "emulator/unit.h"
 #include "emulator/vocabulary.h"
 #include "model/flash.h"
-#include "model/ideal_mixture.h"
+#include "model/mixture.h"
 
 namespace vantorel::emulator {
 
@@ -29,7 +29,7 @@ std::vector<ReportedPhase> reportedPhases(const model::FlashResult& flash);
 Reply equilibriumReply(const Unit& unit, const model::FlashResult& flash);
 
 // One value of an equilibriumProperty quantity.
-model::Result<double> equilibriumProperty(const model::IdealMixture& mixture, const model::FlashResult& flash,
+model::Result<double> equilibriumProperty(const model::Mixture& mixture, const model::FlashResult& flash,
                                           Quantity quantity);
 
 }  // namespace vantorel::emulator

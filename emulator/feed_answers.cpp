@@ -2,13 +2,13 @@
 
 namespace vantorel::emulator {
 
-model::Result<model::FlashResult> flashFeed(const model::IdealMixture& mixture, const Feed& feed) {
+model::Result<model::FlashResult> flashFeed(const model::Mixture& mixture, const Feed& feed) {
     auto flash = model::flashTP(mixture, feed.temperature, feed.pressure, feed.composition);
     if (!flash) return model::fail("feed " + feed.name + ": " + flash.error());
     return flash;
 }
 
-Reply feedProperty(const model::IdealMixture& mixture, const Feed& feed, const Term& term) {
+Reply feedProperty(const model::Mixture& mixture, const Feed& feed, const Term& term) {
     switch (term.quantity) {
     case Quantity::temperature: return scalarReply(feed.temperature);
     case Quantity::pressure: return scalarReply(feed.pressure);

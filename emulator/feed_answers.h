@@ -6,13 +6,13 @@
 #include "emulator/unit.h"
 #include "emulator/vocabulary.h"
 #include "model/flash.h"
-#include "model/ideal_mixture.h"
+#include "model/mixture.h"
 
 namespace vantorel::emulator {
 
-model::Result<model::FlashResult> flashFeed(const model::IdealMixture& mixture, const Feed& feed);
+model::Result<model::FlashResult> flashFeed(const model::Mixture& mixture, const Feed& feed);
 
 // valueShape 0 and one value, or 1 and one per compound.
-Reply feedProperty(const model::IdealMixture& mixture, const Feed& feed, const Term& term);
+Reply feedProperty(const model::Mixture& mixture, const Feed& feed, const Term& term);
 
 }  // namespace vantorel::emulator

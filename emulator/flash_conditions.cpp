@@ -1,5 +1,6 @@
 #include "emulator/flash_conditions.h"
 
+#include <optional>
 #include <string>
 
 #include "emulator/vocabulary.h"
@@ -7,37 +8,40 @@
 namespace vantorel::emulator {
 namespace {
 
-using Solver = model::Result<model::FlashResult> (*)(const model::IdealMixture&, double, double,
-                                                     std::span<const double>);
-
-// The solver takes the values in the pair's order.
-struct SolvedPair {
-    Quantity first;
-    Quantity second;
-    Solver solve;
+// The vocabulary's flash variables and the model's.
+constexpr std::pair<Quantity, model::FlashVariable> kFlashVariables[] = {
+    {Quantity::temperature, model::FlashVariable::temperature},
+    {Quantity::pressure, model::FlashVariable::pressure},
+    {Quantity::enthalpy, model::FlashVariable::enthalpy},
+    {Quantity::vaporFraction, model::FlashVariable::vapourFraction},
 };
 
-constexpr SolvedPair kSolvedPairs[] = {
-    {Quantity::temperature, Quantity::pressure, model::flashTP},
-    {Quantity::pressure, Quantity::enthalpy, model::flashPH},
-    {Quantity::temperature, Quantity::vaporFraction, model::flashTVF},
-    {Quantity::pressure, Quantity::vaporFraction, model::flashPVF},
-};
+std::optional<model::FlashVariable> flashVariableOf(Quantity quantity) {
+    for (const auto& [q, variable] : kFlashVariables)
+        if (q == quantity) return variable;
+    return std::nullopt;
+}
+
+std::string_view nameOf(model::FlashVariable variable) {
+    for (const auto& [quantity, v] : kFlashVariables)
+        if (v == variable) return termOf(quantity).name;
+    return "?";
+}
 
 std::string solvedPairsText() {
+    const auto& pairs = model::kFlashPairs;
     std::string text = "the pairs solved (in either order) are ";
-    for (std::size_t i = 0; i < std::size(kSolvedPairs); ++i) {
-        if (i > 0) text += i + 1 == std::size(kSolvedPairs) ? " and " : ", ";
-        text += std::string(termOf(kSolvedPairs[i].first).name) + " with " +
-                std::string(termOf(kSolvedPairs[i].second).name);
+    for (std::size_t i = 0; i < std::size(pairs); ++i) {
+        if (i > 0) text += i + 1 == std::size(pairs) ? " and " : ", ";
+        text += std::string(nameOf(pairs[i].first)) + " with " + std::string(nameOf(pairs[i].second));
     }
     return text;
 }
 
 }  // namespace
 
-model::Result<model::FlashResult> flashAt(const model::IdealMixture& mixture, std::span<const double> composition,
-                                          FlashCondition first, FlashCondition second, std::string_view function) {
+model::Result<model::FlashResult> flashAt(const model::Mixture& mixture, std::span<const double> composition,
+                                          NamedCondition first, NamedCondition second, std::string_view function) {
     const Term* a = findTerm(Context::flashVariable, first.name);
     const Term* b = findTerm(Context::flashVariable, second.name);
     for (const auto& [term, given] : {std::pair{a, first}, std::pair{b, second}})
@@ -47,14 +51,12 @@ model::Result<model::FlashResult> flashAt(const model::IdealMixture& mixture, st
     if (a == b)
         return model::fail("the flash variable " + std::string(a->name) + " is given twice for " +
                            std::string(function) + "; " + solvedPairsText());
-    for (const SolvedPair& pair : kSolvedPairs) {
-        if (pair.first == a->quantity && pair.second == b->quantity)
-            return pair.solve(mixture, first.value, second.value, composition);
-        if (pair.first == b->quantity && pair.second == a->quantity)
-            return pair.solve(mixture, second.value, first.value, composition);
-    }
-    return model::fail("no flash for " + std::string(a->name) + " with " + std::string(b->name) + " in " +
-                       std::string(function) + "; " + solvedPairsText());
+    const auto variableA = flashVariableOf(a->quantity);
+    const auto variableB = flashVariableOf(b->quantity);
+    if (!variableA || !variableB || !model::solvesFlash(*variableA, *variableB))
+        return model::fail("no flash for " + std::string(a->name) + " with " + std::string(b->name) + " in " +
+                           std::string(function) + "; " + solvedPairsText());
+    return model::flash(mixture, {*variableA, first.value}, {*variableB, second.value}, composition);
 }
 
 }  // namespace vantorel::emulator

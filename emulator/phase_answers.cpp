@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "model/ideal_phase.h"
+#include "model/property_model.h"
 #include "model/state_checks.h"
 #include "model/text.h"
 
@@ -21,18 +21,9 @@ double scalarOf(const model::PhaseProperties& p, Quantity quantity) {
     }
 }
 
-// ln K of the first phase over the second: ln(Psat/P) vapour over liquid,
-// its negative the other way round, 0 for a phase over itself.
-double lnRatio(const model::Compound& compound, model::Phase first, model::Phase second, double temperature,
-               double pressure) {
-    if (first == second) return 0.0;
-    const double lnK = model::lnKValue(compound, temperature, pressure);
-    return first == model::Phase::vapour ? lnK : -lnK;
-}
-
 }  // namespace
 
-Reply singlePhaseProperty(const model::IdealMixture& mixture, model::Phase phase, double temperature, double pressure,
+Reply singlePhaseProperty(const model::Mixture& mixture, model::Phase phase, double temperature, double pressure,
                           std::span<const double> moleFractions, const Term& term) {
     const auto properties = mixture.properties(phase, temperature, pressure, moleFractions);
     if (!properties) return failure(properties.error());
@@ -43,24 +34,25 @@ Reply singlePhaseProperty(const model::IdealMixture& mixture, model::Phase phase
     }
 }
 
-Reply twoPhaseProperty(const model::IdealMixture& mixture, model::Phase first, model::Phase second, double temperature,
+Reply twoPhaseProperty(const model::Mixture& mixture, model::Phase first, model::Phase second, double temperature,
                        double pressure, std::span<const double> moleFractions1, std::span<const double> moleFractions2,
                        const Term& term) {
     if (auto problem = model::checkTemperature(temperature)) return failure(problem->message);
     if (auto problem = model::checkPressure(pressure)) return failure(problem->message);
-    // The ideal K-values do not depend on the compositions, but they must
-    // still be compositions.
+    // Each composition is checked here, so that the text says which.
     const std::pair<const char*, std::span<const double>> compositions[] = {{"the first phase's", moleFractions1},
                                                                             {"the second phase's", moleFractions2}};
     for (const auto& [whose, x] : compositions)
         if (auto checked = model::checkComposition(x, mixture.size()); !checked)
             return failure(std::string(whose) + " composition: " + checked.error());
+    const auto lnRatios = mixture.lnPhaseRatios(first, second, temperature, pressure, moleFractions1, moleFractions2);
+    if (!lnRatios) return failure(lnRatios.error());
     std::vector<double> values;
-    for (const model::Compound& compound : mixture.compounds()) {
-        const double lnK = lnRatio(compound, first, second, temperature, pressure);
+    for (std::size_t i = 0; i < mixture.size(); ++i) {
+        const double lnK = (*lnRatios)[i];
         const double value = term.quantity == Quantity::logKvalue ? lnK : std::exp(lnK);
         if (!std::isfinite(value))
-            return failure("the " + std::string(term.name) + " of " + compound.name + " at " +
+            return failure("the " + std::string(term.name) + " of " + mixture.compounds()[i].name + " at " +
                            model::formatNumber(temperature) + " K and " + model::formatNumber(pressure) +
                            " Pa is beyond the range of numbers");
         values.push_back(value);

@@ -6,16 +6,16 @@
 
 #include "emulator/reply.h"
 #include "emulator/vocabulary.h"
-#include "model/ideal_mixture.h"
+#include "model/mixture.h"
 
 namespace vantorel::emulator {
 
 // valueShape 0 and one value, or 1 and one per compound.
-Reply singlePhaseProperty(const model::IdealMixture& mixture, model::Phase phase, double temperature, double pressure,
+Reply singlePhaseProperty(const model::Mixture& mixture, model::Phase phase, double temperature, double pressure,
                           std::span<const double> moleFractions, const Term& term);
 
 // valueShape 1 and one value per compound: the first phase over the second.
-Reply twoPhaseProperty(const model::IdealMixture& mixture, model::Phase first, model::Phase second, double temperature,
+Reply twoPhaseProperty(const model::Mixture& mixture, model::Phase first, model::Phase second, double temperature,
                        double pressure, std::span<const double> moleFractions1, std::span<const double> moleFractions2,
                        const Term& term);
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "emulator/unit.h"
-#include "model/ideal_phase.h"
+#include "model/property_model.h"
 #include "model/result.h"
 
 namespace vantorel::emulator {

@@ -130,7 +130,7 @@ void readCompounds(ObjectReader& root, LoadedUnit& loaded, std::vector<Problem>&
             found.push_back(*compound);
         }
     }
-    loaded.mixture = model::IdealMixture(std::move(found));
+    loaded.mixture = model::Mixture::ideal(std::move(found));
 }
 
 void readFeed(const Json& item, const std::string& path, std::size_t compounds, Feed& feed,
@@ -359,7 +359,7 @@ std::optional<LoadedUnit> parseUnit(std::string_view text, std::string_view name
     }
 
     std::vector<Problem> problems;
-    LoadedUnit loaded{{}, model::IdealMixture({})};
+    LoadedUnit loaded{{}, model::Mixture::ideal({})};
     Unit& unit = loaded.unit;
     ObjectReader root(document, "", problems);
     root.text("name", unit.name);

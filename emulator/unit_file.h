@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "emulator/unit.h"
-#include "model/ideal_mixture.h"
+#include "model/mixture.h"
 
 namespace vantorel::emulator {
 
@@ -27,7 +27,7 @@ std::optional<Override> parseOverride(std::string_view text);
 
 struct LoadedUnit {
     Unit unit;
-    model::IdealMixture mixture;  // the unit's compounds, in its order
+    model::Mixture mixture;  // the unit's compounds, in its order
 };
 
 // Reads the file, applies the overrides in order, and checks every key.

@@ -26,7 +26,7 @@ using hostend::DecodedRequest;
 // What the answers read, and what the script's requests change.
 struct Session {
     Unit unit;
-    model::IdealMixture mixture;
+    model::Mixture mixture;
     std::filesystem::path workingDirectory;
     std::vector<Parameter> parameters;
     std::vector<Product> products;
@@ -45,9 +45,9 @@ std::span<const double> valuesOf(const DecodedRequest& r, std::string_view name)
     return r.float64s(name).value_or(std::span<const double>());
 }
 
-FlashCondition conditionOf(const DecodedRequest& r, int which) {
-    return which == 1 ? FlashCondition{textOf(r, "specName1"), numberOf(r, "specValue1")}
-                      : FlashCondition{textOf(r, "specName2"), numberOf(r, "specValue2")};
+NamedCondition conditionOf(const DecodedRequest& r, int which) {
+    return which == 1 ? NamedCondition{textOf(r, "specName1"), numberOf(r, "specValue1")}
+                      : NamedCondition{textOf(r, "specName2"), numberOf(r, "specValue2")};
 }
 
 std::string outOfRangeText(std::string_view what, std::int32_t index, std::size_t count) {
@@ -267,7 +267,7 @@ struct UnitOperation::State {
     Session session;
 };
 
-UnitOperation::UnitOperation(Unit unit, model::IdealMixture mixture, std::filesystem::path workingDirectory) {
+UnitOperation::UnitOperation(Unit unit, model::Mixture mixture, std::filesystem::path workingDirectory) {
     std::vector<Product> products;
     for (const std::string& name : unit.products) products.push_back({name, std::nullopt});
     std::vector<Parameter> parameters = unit.parameters;

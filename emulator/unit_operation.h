@@ -11,7 +11,7 @@
 #include "emulator/outcome.h"
 #include "emulator/unit.h"
 #include "hostend/block_server.h"
-#include "model/ideal_mixture.h"
+#include "model/mixture.h"
 
 namespace vantorel::emulator {
 
@@ -19,7 +19,7 @@ class UnitOperation final : public hostend::Responder {
 public:
     // The mixture holds the unit's compounds in the unit's order. The
     // working directory is Scilab's, where setReport leaves its file.
-    UnitOperation(Unit unit, model::IdealMixture mixture, std::filesystem::path workingDirectory);
+    UnitOperation(Unit unit, model::Mixture mixture, std::filesystem::path workingDirectory);
     ~UnitOperation() override;
 
     // Writes the reply (status 0 and its fields, or a non-zero status and a

@@ -1,7 +1,8 @@
-// Vapour-liquid equilibrium of the ideal model: given the feed's
-// composition and two of temperature, pressure, molar enthalpy and vapour
-// fraction, find the phases. Kept apart from the property model, which it
-// only asks for K-values and enthalpies.
+// Vapour-liquid equilibrium: given the feed's composition and two of
+// temperature, pressure, molar enthalpy and vapour fraction, find the phases.
+// Written against the property model's interface (property_model.h), which it
+// asks for fugacity coefficients, enthalpies and its first estimate of the
+// K-values; it names no model.
 //
 // Offered pairs:
 //   temperature + pressure        TP flash: Rachford-Rice on the K-values;
@@ -25,7 +26,7 @@
 #include <span>
 #include <vector>
 
-#include "model/ideal_mixture.h"
+#include "model/mixture.h"
 #include "model/result.h"
 
 namespace vantorel::model {
@@ -48,13 +49,13 @@ struct FlashResult {
     std::optional<FlashPhase> liquid;
 };
 
-Result<FlashResult> flashTP(const IdealMixture& mixture, double temperature, double pressure,
+Result<FlashResult> flashTP(const Mixture& mixture, double temperature, double pressure,
                             std::span<const double> feed);
-Result<FlashResult> flashPH(const IdealMixture& mixture, double pressure, double molarEnthalpy,
+Result<FlashResult> flashPH(const Mixture& mixture, double pressure, double molarEnthalpy,
                             std::span<const double> feed);
-Result<FlashResult> flashTVF(const IdealMixture& mixture, double temperature, double vapourFraction,
+Result<FlashResult> flashTVF(const Mixture& mixture, double temperature, double vapourFraction,
                              std::span<const double> feed);
-Result<FlashResult> flashPVF(const IdealMixture& mixture, double pressure, double vapourFraction,
+Result<FlashResult> flashPVF(const Mixture& mixture, double pressure, double vapourFraction,
                              std::span<const double> feed);
 
 enum class FlashVariable { temperature, pressure, enthalpy, vapourFraction };
@@ -64,8 +65,24 @@ struct FlashCondition {
     double value;  // K, Pa, J/mol or mole fraction
 };
 
-// The flash for a pair of conditions, in either order.
-Result<FlashResult> flash(const IdealMixture& mixture, FlashCondition first, FlashCondition second,
+// The pairs solved, each in either order: TP, PH, T-vapour fraction,
+// P-vapour fraction.
+struct FlashPair {
+    FlashVariable first;
+    FlashVariable second;
+};
+inline constexpr FlashPair kFlashPairs[] = {
+    {FlashVariable::temperature, FlashVariable::pressure},
+    {FlashVariable::pressure, FlashVariable::enthalpy},
+    {FlashVariable::temperature, FlashVariable::vapourFraction},
+    {FlashVariable::pressure, FlashVariable::vapourFraction},
+};
+
+// Whether a flash solves the two, in either order.
+bool solvesFlash(FlashVariable a, FlashVariable b);
+
+// The flash for a pair of conditions, in either order: the one dispatcher.
+Result<FlashResult> flash(const Mixture& mixture, FlashCondition first, FlashCondition second,
                           std::span<const double> feed);
 
 }  // namespace vantorel::model

@@ -55,9 +55,9 @@ double heatOfVaporisationSlope(const Compound& compound, double temperature);
 double liquidMolarVolume(const Compound& compound, double temperature);
 
 // The temperature [K] at which Psat equals the pressure [Pa]: the inverse of
-// vapourPressure, solved on ln Psat by Brent's method (bisection safeguarded
-// by secant and inverse quadratic steps), which converges on any bracket
-// because ln Psat rises with temperature. Fails for a pressure above the
+// vapourPressure, solved on ln Psat by the bracketing root finder
+// (root_finding.h), which converges on any bracket because ln Psat rises
+// with temperature. Fails for a pressure above the
 // vapour pressure at the correlation's upper limit (the critical point): no
 // liquid boils there. Below the triple point it extrapolates (the subcooled
 // liquid's vapour pressure), down to 1 K.

@@ -1,94 +1,51 @@
 #include "model/root_finding.h"
 
-#include <algorithm>
+#include <boost/math/tools/toms748_solve.hpp>
 #include <cmath>
-#include <limits>
+#include <cstdint>
 
 namespace vantorel::model {
 
 namespace {
 
-constexpr int kMaxIterations = 300;
+constexpr std::uintmax_t kMaxIterations = 300;
 
 bool sameSign(double a, double b) { return (a > 0.0) == (b > 0.0); }
+
+// Thrown by the wrapped function at a value that is not finite, and caught
+// below: it ends the search, never leaves findRoot.
+struct NotFinite {};
+
+// Boost's errors become exceptions of its own; they, too, stay in here.
+using Policy = boost::math::policies::policy<boost::math::policies::evaluation_error<boost::math::policies::throw_on_error>>;
 
 }  // namespace
 
 std::optional<double> findRoot(const std::function<double(double)>& f, double lo, double hi,
                                double tolerance) {
-    double a = lo;
-    double b = hi;
-    double fa = f(a);
-    double fb = f(b);
-    if (!std::isfinite(fa) || !std::isfinite(fb)) return std::nullopt;
-    if (fa == 0.0) return a;
-    if (fb == 0.0) return b;
-    if (sameSign(fa, fb)) return std::nullopt;
+    const double flo = f(lo);
+    const double fhi = f(hi);
+    if (!std::isfinite(flo) || !std::isfinite(fhi)) return std::nullopt;
+    if (flo == 0.0) return lo;
+    if (fhi == 0.0) return hi;
+    if (sameSign(flo, fhi)) return std::nullopt;
 
-    // b is the best estimate, c the other end of the bracket, a the previous b.
-    double c = a;
-    double fc = fa;
-    double step = b - a;
-    double previousStep = step;
-    for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
-        if (sameSign(fb, fc)) {
-            c = a;
-            fc = fa;
-            step = previousStep = b - a;
-        }
-        if (std::fabs(fc) < std::fabs(fb)) {
-            a = b;
-            b = c;
-            c = a;
-            fa = fb;
-            fb = fc;
-            fc = fa;
-        }
-        const double accuracy =
-            2.0 * std::numeric_limits<double>::epsilon() * std::fabs(b) + 0.5 * tolerance;
-        const double half = 0.5 * (c - b);
-        if (std::fabs(half) <= accuracy || fb == 0.0) return b;
-
-        if (std::fabs(previousStep) >= accuracy && std::fabs(fa) > std::fabs(fb)) {
-            // Interpolate: secant through a and b, or inverse quadratic through a, b, c.
-            const double s = fb / fa;
-            double p;
-            double q;
-            if (a == c) {
-                p = 2.0 * half * s;
-                q = 1.0 - s;
-            } else {
-                const double qa = fa / fc;
-                const double r = fb / fc;
-                p = s * (2.0 * half * qa * (qa - r) - (b - a) * (r - 1.0));
-                q = (qa - 1.0) * (r - 1.0) * (s - 1.0);
-            }
-            if (p > 0.0) {
-                q = -q;
-            } else {
-                p = -p;
-            }
-            // Accept the interpolation only if it falls well inside the
-            // bracket and shrinks faster than the step before last.
-            if (2.0 * p <
-                std::min(3.0 * half * q - std::fabs(accuracy * q), std::fabs(previousStep * q))) {
-                previousStep = step;
-                step = p / q;
-            } else {
-                step = half;
-                previousStep = step;
-            }
-        } else {
-            step = half;
-            previousStep = step;
-        }
-        a = b;
-        fa = fb;
-        b += std::fabs(step) > accuracy ? step : std::copysign(accuracy, half);
-        fb = f(b);
-        if (!std::isfinite(fb)) return std::nullopt;
+    const auto checked = [&](double x) {
+        const double value = f(x);
+        if (!std::isfinite(value)) throw NotFinite{};
+        return value;
+    };
+    const auto narrowEnough = [tolerance](double a, double b) { return std::fabs(b - a) <= tolerance; };
+    std::uintmax_t iterations = kMaxIterations;
+    try {
+        const auto [a, b] = boost::math::tools::toms748_solve(checked, lo, hi, flo, fhi, narrowEnough,
+                                                               iterations, Policy());
+        return a == b ? a : 0.5 * (a + b);
+    } catch (const NotFinite&) {
+        return std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
     }
-    return b;
 }
 
 }  // namespace vantorel::model

@@ -49,11 +49,11 @@ inline Unit smallUnit() {
     return unit;
 }
 
-inline model::IdealMixture mixtureOf(const std::vector<std::string>& compounds) {
-    auto mixture = model::IdealMixture::fromBuiltIn(compounds);
+inline model::Mixture mixtureOf(const std::vector<std::string>& compounds) {
+    auto mixture = model::Mixture::fromBuiltIn(compounds);
     if (!mixture) {
         ADD_FAILURE() << mixture.error();
-        return model::IdealMixture({});
+        return model::Mixture::ideal({});
     }
     return mixture.value();
 }

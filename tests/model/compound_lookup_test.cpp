@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/compound_database.h"
-#include "model/ideal_mixture.h"
+#include "model/mixture.h"
 
 namespace vantorel::model {
 namespace {
@@ -46,12 +46,12 @@ TEST(CompoundLookup, UnknownCompoundFailsWithText) {
 
 TEST(CompoundLookup, MixtureRefusesUnknownAndRepeatedCompounds) {
     const std::vector<std::string> unknown{"benzene", "unobtainium"};
-    const auto withUnknown = IdealMixture::fromBuiltIn(unknown);
+    const auto withUnknown = Mixture::fromBuiltIn(unknown);
     ASSERT_FALSE(withUnknown);
     EXPECT_NE(withUnknown.error().find("unobtainium"), std::string::npos) << withUnknown.error();
 
     const std::vector<std::string> repeated{"benzene", "toluene", "71-43-2"};
-    const auto withRepeat = IdealMixture::fromBuiltIn(repeated);
+    const auto withRepeat = Mixture::fromBuiltIn(repeated);
     ASSERT_FALSE(withRepeat);
     EXPECT_NE(withRepeat.error().find("twice"), std::string::npos) << withRepeat.error();
 }

@@ -41,7 +41,7 @@ TEST(BenzeneTolueneAtOneAtmosphere, BubbleAndDewTemperaturesMatchMeasuredEquilib
                             {368.2, 0.411, 0.632},
                             {373.2, 0.258, 0.456},
                             {378.2, 0.130, 0.261}};
-    const IdealMixture mixture = mixtureOf(kBenzeneToluene);
+    const Mixture mixture = mixtureOf(kBenzeneToluene);
     for (const Point& p : points) {
         const std::vector<double> x{p.liquidBenzene, 1.0 - p.liquidBenzene};
         const std::vector<double> y{p.vapourBenzene, 1.0 - p.vapourBenzene};
@@ -80,7 +80,7 @@ const Feed kTwoPhaseFeeds[] = {
 TEST(TPFlash, ConservesEveryCompoundAndEqualisesFugacities) {
     for (const Feed& feed : kTwoPhaseFeeds) {
         SCOPED_TRACE(feed.what);
-        const IdealMixture mixture = mixtureOf(feed.compounds);
+        const Mixture mixture = mixtureOf(feed.compounds);
         const FlashResult r = required(flashTP(mixture, feed.temperature, feed.pressure, feed.z));
         ASSERT_TRUE(r.vapour && r.liquid);
         const double v = r.vapourFraction;
@@ -123,7 +123,7 @@ TEST(TPFlash, OutsideTheTwoPhaseRegionGivesOnePhase) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const IdealMixture mixture = mixtureOf(c.compounds);
+        const Mixture mixture = mixtureOf(c.compounds);
         const FlashResult r = required(flashTP(mixture, c.temperature, c.pressure, c.z));
         const bool vapour = c.phase == Phase::vapour;
         EXPECT_EQ(r.vapour.has_value(), vapour);
@@ -175,7 +175,7 @@ TEST(PHFlash, KeepsTheEnthalpyBalance) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const IdealMixture mixture = mixtureOf(c.compounds);
+        const Mixture mixture = mixtureOf(c.compounds);
         const FlashResult feed = required(flashTP(mixture, c.temperature, c.pressure, c.z));
         const FlashResult r = required(flashPH(mixture, c.flashPressure, feed.molarEnthalpy, c.z));
         const double tolerance = 1e-6 + 1e-9 * std::fabs(feed.molarEnthalpy);
@@ -197,7 +197,7 @@ TEST(PHFlash, KeepsTheEnthalpyBalance) {
 TEST(PHFlash, SplitsAPureCompoundAtItsBoilingPoint) {
     // A pure compound boils at one temperature, so across its two-phase
     // region only the vapour fraction carries the enthalpy.
-    const IdealMixture water = mixtureOf({"water"});
+    const Mixture water = mixtureOf({"water"});
     const double boiling = required(boilingTemperature(water.compounds()[0], kStandardAtmosphere));
     const auto liquid =
         required(water.properties(Phase::liquid, boiling, kStandardAtmosphere, kPure));
@@ -229,7 +229,7 @@ const VapourFractionCase kVapourFractionCases[] = {
 TEST(VapourFractionFlash, EndsAreBubbleAndDewPoints) {
     for (const auto& c : kVapourFractionCases) {
         SCOPED_TRACE(c.what);
-        const IdealMixture mixture = mixtureOf(c.compounds);
+        const Mixture mixture = mixtureOf(c.compounds);
         const FlashResult bubbleAtT = required(flashTVF(mixture, c.temperature, 0.0, c.z));
         const FlashResult dewAtT = required(flashTVF(mixture, c.temperature, 1.0, c.z));
         const FlashResult bubbleAtP = required(flashPVF(mixture, c.pressure, 0.0, c.z));
@@ -248,10 +248,12 @@ TEST(VapourFractionFlash, EndsAreBubbleAndDewPoints) {
             const bool atBubble = r.vapourFraction == 0.0;
             const auto& bulk = atBubble ? r.liquid->composition : r.vapour->composition;
             const auto& incipient = atBubble ? r.vapour->composition : r.liquid->composition;
-            const auto k = required(mixture.kValues(r.temperature, r.pressure));
+            const auto lnK = required(mixture.lnPhaseRatios(Phase::vapour, Phase::liquid, r.temperature, r.pressure,
+                                                            r.vapour->composition, r.liquid->composition));
             for (std::size_t i = 0; i < c.z.size(); ++i) {
                 EXPECT_NEAR(bulk[i], c.z[i], 1e-12);
-                const double expected = atBubble ? k[i] * c.z[i] : c.z[i] / k[i];
+                const double k = std::exp(lnK[i]);
+                const double expected = atBubble ? k * c.z[i] : c.z[i] / k;
                 EXPECT_NEAR(incipient[i], expected, 1e-9) << c.compounds[i];
             }
         }
@@ -261,7 +263,7 @@ TEST(VapourFractionFlash, EndsAreBubbleAndDewPoints) {
 TEST(VapourFractionFlash, InteriorFractionsAgreeWithTPFlash) {
     for (const auto& c : kVapourFractionCases) {
         SCOPED_TRACE(c.what);
-        const IdealMixture mixture = mixtureOf(c.compounds);
+        const Mixture mixture = mixtureOf(c.compounds);
         for (const double fraction : {0.1, 0.5, 0.9}) {
             const FlashResult atT = required(flashTVF(mixture, c.temperature, fraction, c.z));
             const FlashResult atP = required(flashPVF(mixture, c.pressure, fraction, c.z));
@@ -277,7 +279,7 @@ TEST(VapourFractionFlash, InteriorFractionsAgreeWithTPFlash) {
 }
 
 TEST(Flash, AcceptsConditionsInEitherOrder) {
-    const IdealMixture mixture = mixtureOf(kBenzeneToluene);
+    const Mixture mixture = mixtureOf(kBenzeneToluene);
     const std::vector<double> z{0.5, 0.5};
     const FlashResult tp =
         required(flash(mixture, {V::temperature, 368.0}, {V::pressure, kStandardAtmosphere}, z));
@@ -296,7 +298,7 @@ TEST(Flash, AcceptsConditionsInEitherOrder) {
 }
 
 TEST(Flash, RefusesBadRequestsWithText) {
-    const IdealMixture mixture = mixtureOf(kBenzeneToluene);
+    const Mixture mixture = mixtureOf(kBenzeneToluene);
     const std::vector<double> z{0.5, 0.5};
     struct Case {
         FlashCondition first;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/constants.h"
-#include "model/ideal_mixture.h"
+#include "model/mixture.h"
 #include "model/pure_compound.h"
 #include "model_test_support.h"
 
@@ -27,7 +27,7 @@ double slope(const std::function<double(double)>& f, double x, double step) {
 TEST(MixtureProperties, HeatCapacityAndEntropyFollowFromEnthalpy) {
     // Cp = dH/dT for both phases; for the ideal gas also dS/dT = Cp/T and
     // dS/d(ln P) = -R.
-    const IdealMixture mixture = mixtureOf({"n-hexane", "benzene", "1-propanol", "nitrogen"});
+    const Mixture mixture = mixtureOf({"n-hexane", "benzene", "1-propanol", "nitrogen"});
     const std::vector<double> x{0.4, 0.3, 0.2, 0.1};
     const double pressure = 2e5;
     for (const Phase phase : {Phase::vapour, Phase::liquid}) {
@@ -61,7 +61,7 @@ TEST(MixtureProperties, PureLiquidAndVapourHaveEqualGibbsEnergyAtSaturation) {
     const Case cases[] = {{"water", 373.15},   {"water", 300.0},   {"benzene", 320.0},
                           {"methanol", 290.0}, {"propane", 231.0}, {"n-octane", 450.0}};
     for (const Case& c : cases) {
-        const IdealMixture pure = mixtureOf({c.compound});
+        const Mixture pure = mixtureOf({c.compound});
         const double pressure = vapourPressure(pure.compounds()[0], c.temperature);
         const PhaseProperties liquid =
             required(pure.properties(Phase::liquid, c.temperature, pressure, kPure));
@@ -90,7 +90,7 @@ TEST(MixtureProperties, PurePhasesMatchPublishedDensities) {
     const Case cases[] = {{"water", Phase::liquid, 298.15, 101325.0, 997.05, 0.005},
                           {"nitrogen", Phase::vapour, 300.0, 1e5, 1.1233, 0.001}};
     for (const Case& c : cases) {
-        const IdealMixture pure = mixtureOf({c.compound});
+        const Mixture pure = mixtureOf({c.compound});
         const PhaseProperties p =
             required(pure.properties(c.phase, c.temperature, c.pressure, kPure));
         EXPECT_NEAR(p.molarDensity * p.molecularWeight / c.massDensity, 1.0, c.relativeTolerance)
@@ -100,7 +100,7 @@ TEST(MixtureProperties, PurePhasesMatchPublishedDensities) {
 }
 
 TEST(MixtureProperties, RefusesBadStatesWithText) {
-    const IdealMixture mixture = mixtureOf({"benzene", "toluene"});
+    const Mixture mixture = mixtureOf({"benzene", "toluene"});
     struct Case {
         double temperature;
         double pressure;
@@ -126,8 +126,11 @@ TEST(MixtureProperties, RefusesBadStatesWithText) {
             EXPECT_NE(result.error().find(c.expectedInError), std::string::npos) << result.error();
         }
     }
-    EXPECT_FALSE(mixture.kValues(350.0, 0.0));
-    EXPECT_FALSE(mixture.kValues(-1.0, 1e5));
+    const std::vector<double> x{0.5, 0.5};
+    const std::vector<double> badSum{0.5, 0.6};
+    EXPECT_FALSE(mixture.lnPhaseRatios(Phase::vapour, Phase::liquid, 350.0, 0.0, x, x));
+    EXPECT_FALSE(mixture.lnPhaseRatios(Phase::vapour, Phase::liquid, -1.0, 1e5, x, x));
+    EXPECT_FALSE(mixture.lnPhaseRatios(Phase::vapour, Phase::liquid, 350.0, 1e5, x, badSum));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/compound_database.h"
-#include "model/ideal_mixture.h"
+#include "model/mixture.h"
 
 namespace vantorel::model::testing {
 
@@ -34,11 +34,11 @@ T required(const Result<T>& result) {
 }
 
 // A mixture of built-in compounds, in the order given.
-inline IdealMixture mixtureOf(const std::vector<std::string>& names) {
-    Result<IdealMixture> mixture = IdealMixture::fromBuiltIn(names);
+inline Mixture mixtureOf(const std::vector<std::string>& names) {
+    Result<Mixture> mixture = Mixture::fromBuiltIn(names);
     if (!mixture) {
         ADD_FAILURE() << mixture.error();
-        return IdealMixture({});
+        return Mixture::ideal({});
     }
     return mixture.value();
 }
