@@ -35,6 +35,18 @@ Json valueJson(const ParameterValue& value) {
     return nullptr;
 }
 
+Json textOrNull(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
+
+Json locationJson(const std::optional<ErrorLocation>& at) {
+    if (!at) return nullptr;
+    return {{"file", textOrNull(at->file)},
+            {"line", at->line},
+            {"function", textOrNull(at->function)},
+            {"functionLine", at->function.empty() ? Json(nullptr) : Json(at->functionLine)},
+            {"builtin", textOrNull(at->builtin)},
+            {"where", at->where}};
+}
+
 }  // namespace
 
 std::string summaryText(const Unit& unit, const RunResult& result) {
@@ -94,6 +106,7 @@ std::string resultsJson(const Unit& unit, const RunResult& result) {
     const Json document = {{"unit", unit.name},
                            {"completed", result.end.completed},
                            {"error", result.end.completed ? Json(nullptr) : Json(result.end.error)},
+                           {"errorLocation", locationJson(result.end.location)},
                            {"products", products},
                            {"parameters", parameters},
                            {"log", result.outcome.log},

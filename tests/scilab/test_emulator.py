@@ -133,8 +133,37 @@ class Refusals(EmulatorTest):
         self.assertEqual(done.returncode, 1)
         self.assertFalse(results["completed"])
         self.assertEqual(results["error"], "Undefined variable: undefined_thing (line 3 of script.sce)")
+        self.assertEqual(results["errorLocation"]["line"], 3)
         self.assertFalse(results["products"][0]["set"])
         self.assertIn("not set by the script", done.stdout)
+
+    def test_error_lines_are_those_scilab_reports(self):
+        # Line 1 of every script is vantorelInit; Scilab counts a function's
+        # lines from its own first line.
+        cases = [
+            ("operator", "b = 2;\nx = [1 2] + [1 2 3];\n",
+             "(line 3 of script.sce)", {"line": 3, "function": None, "builtin": None}),
+            ("built-in given a wrong type", "b = 2;\ny = sin(\"abc\");\n",
+             "(in sin, line 3 of script.sce)", {"line": 3, "function": None, "builtin": "sin"}),
+            ("inside a function", "function y=f(v)\n  y = v + 1;\n  y = sin(\"abc\");\nendfunction\nz = f(2);\n",
+             "(in sin, line 3 of function f, line 4 of script.sce)",
+             {"line": 4, "function": "f", "functionLine": 3, "builtin": "sin"}),
+            ("a gateway function's refusal", "\n\ny = getFeedProp(1, \"entalpy\");\n",
+             "(line 4 of script.sce)", {"line": 4, "function": None}),
+            ("syntax error", "b = 2;\ny = (1;\n", "(line 3 of script.sce)", {"line": 3}),
+        ]
+        for name, body, where, location in cases:
+            with self.subTest(name):
+                done, results = self.run_unit(*self.flash_drum_with(body))
+                self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+                self.assertTrue(results["error"].endswith(" " + where), results["error"])
+                self.assertIn(where, done.stdout)
+                self.assertNotIn("line 0", results["error"])
+                self.assertEqual(results["errorLocation"]["file"], "script.sce")
+                for key, value in location.items():
+                    self.assertEqual(results["errorLocation"].get(key), value, key)
+                # Scilab's own report still reaches the user.
+                self.assertIn("script.sce", done.stderr)
 
     def test_unknown_names_and_refused_writes_are_clear(self):
         cases = [
