@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "emulator/compound_answers.h"
+#include "emulator/compound_count.h"
 #include "emulator/equilibrium_state.h"
 #include "emulator/feed_answers.h"
 #include "emulator/flash_conditions.h"
@@ -281,7 +282,12 @@ hostend::ReplyPlan UnitOperation::respond(std::span<const std::byte>, const host
                                        std::span<std::byte> block) {
     try {
         const std::lock_guard lock(state_->mutex);
-        writeReply(answer(state_->session, decoded), block);
+        // A script that declared another compound count is told so, not
+        // answered from names read out of its numbers.
+        if (const auto count = scriptCompoundCount(block, decoded, state_->session.unit))
+            writeReply(failure(compoundCountText(*count, state_->session.unit)), block);
+        else
+            writeReply(answer(state_->session, decoded), block);
     } catch (...) {
         // Most likely memory ran out; the text needs none.
         ReplyWriter(block.data(), block.size(), kReplyFailed)

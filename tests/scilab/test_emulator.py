@@ -165,6 +165,18 @@ class Refusals(EmulatorTest):
                 # Scilab's own report still reaches the user.
                 self.assertIn("script.sce", done.stderr)
 
+    def test_a_script_of_another_compound_count_is_told_both_counts(self):
+        _, script = example("flash_drum")  # vantorelInit(2, ...)
+        with open(example("flash_drum")[0]) as f:
+            unit = json.load(f)
+        unit["compounds"] = ["propane", "n-butane", "isobutane", "n-pentane"]
+        unit["feeds"][0].update(temperature=300, pressure=5e5, composition=[0.25] * 4)
+        done, results = self.run_unit(self.write("four.json", json.dumps(unit)), script)
+        self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+        self.assertIn("the script declared 2 compounds (vantorelInit) but the unit operation has 4 compounds",
+                      results["error"])
+        self.assertNotIn("sure", results["error"])
+
     def test_unknown_names_and_refused_writes_are_clear(self):
         cases = [
             ('getFeedProp(1, "entalpy");', ['unknown', '"entalpy"', "temperature", "enthalpy"]),
