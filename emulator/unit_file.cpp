@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "emulator/unit_checks.h"
 #include "model/compound_database.h"
 
 namespace vantorel::emulator {
@@ -382,6 +383,9 @@ std::optional<LoadedUnit> parseUnit(std::string_view text, std::string_view name
         if (!unit.parameters[i].name.empty() && !parameterNames.insert(unit.parameters[i].name).second)
             problems.push_back({indexed("parameters", i) + ".name", "\"" + unit.parameters[i].name + "\" is used twice"});
     root.refuseUnknownKeys();
+    // The unit as a whole, once every key could be read.
+    if (problems.empty())
+        for (UnitProblem& p : checkUnit(unit)) problems.push_back({std::move(p.path), std::move(p.what)});
 
     if (!problems.empty()) {
         error.clear();
