@@ -12,6 +12,7 @@
 #include "emulator/parameter_access.h"
 #include "emulator/phase_answers.h"
 #include "emulator/phase_labels.h"
+#include "emulator/range_warnings.h"
 #include "emulator/reply.h"
 #include "emulator/report_file.h"
 #include "emulator/vocabulary.h"
@@ -33,6 +34,7 @@ struct Session {
     std::vector<Product> products;
     std::vector<std::string> log;
     Report report;
+    RangeWarnings warnings;
 };
 
 // The fields of a complete request are all present (the decoder's
@@ -112,7 +114,10 @@ Reply getFeedProp(Session& s, const DecodedRequest& r, std::string_view function
     if (!feed) return failure(feed.error());
     const Term* term = findTerm(Context::feedProperty, textOf(r, "propertyName"));
     if (term == nullptr) return failure(unknownNameText(Context::feedProperty, textOf(r, "propertyName"), function));
-    return feedProperty(s.mixture, **feed, *term);
+    Reply reply = feedProperty(s.mixture, **feed, *term);
+    if (reply.status == kReplyOk && (term->quantity == Quantity::enthalpy || term->quantity == Quantity::vaporFraction))
+        if (const auto flash = flashFeed(s.mixture, **feed)) s.warnings.flash(s.mixture, *flash);
+    return reply;
 }
 
 Reply getFeedEquilibrium(Session& s, const DecodedRequest& r, std::string_view) {
@@ -120,11 +125,14 @@ Reply getFeedEquilibrium(Session& s, const DecodedRequest& r, std::string_view) 
     if (!feed) return failure(feed.error());
     const auto flash = flashFeed(s.mixture, **feed);
     if (!flash) return failure(flash.error());
+    s.warnings.flash(s.mixture, *flash);
     return equilibriumReply(s.unit, *flash);
 }
 
-model::Result<model::FlashResult> flashOf(const Session& s, const DecodedRequest& r, std::string_view function) {
-    return flashAt(s.mixture, valuesOf(r, "composition"), conditionOf(r, 1), conditionOf(r, 2), function);
+model::Result<model::FlashResult> flashOf(Session& s, const DecodedRequest& r, std::string_view function) {
+    auto flash = flashAt(s.mixture, valuesOf(r, "composition"), conditionOf(r, 1), conditionOf(r, 2), function);
+    if (flash) s.warnings.flash(s.mixture, *flash);
+    return flash;
 }
 
 Reply getEquilibrium(Session& s, const DecodedRequest& r, std::string_view function) {
@@ -175,14 +183,23 @@ Reply getTDependentProperty(Session& s, const DecodedRequest& r, std::string_vie
     const std::string_view name = textOf(r, "propertyName");
     const Term* term = findTerm(Context::temperatureDependent, name);
     if (term == nullptr) return failure(unknownNameText(Context::temperatureDependent, name, function));
-    return temperatureDependent(s.mixture, numberOf(r, "temperature"), *term);
+    const double temperature = numberOf(r, "temperature");
+    Reply reply = temperatureDependent(s.mixture, temperature, *term);
+    if (reply.status == kReplyOk)
+        for (const model::Compound& compound : s.mixture.compounds())
+            s.warnings.pureProperty(compound, term->quantity, temperature);
+    return reply;
 }
 
 Reply getPDependentProperty(Session& s, const DecodedRequest& r, std::string_view function) {
     const std::string_view name = textOf(r, "propertyName");
     const Term* term = findTerm(Context::pressureDependent, name);
     if (term == nullptr) return failure(unknownNameText(Context::pressureDependent, name, function));
-    return pressureDependent(s.mixture, numberOf(r, "pressure"), *term);
+    Reply reply = pressureDependent(s.mixture, numberOf(r, "pressure"), *term);
+    const auto* temperatures = reply.fields.empty() ? nullptr : std::get_if<std::vector<double>>(&reply.fields[0]);
+    for (std::size_t i = 0; reply.status == kReplyOk && temperatures && i < temperatures->size(); ++i)
+        s.warnings.boilingTemperature(s.mixture.compounds()[i], (*temperatures)[i]);
+    return reply;
 }
 
 Reply getSinglePhaseProperty(Session& s, const DecodedRequest& r, std::string_view function) {
@@ -191,8 +208,10 @@ Reply getSinglePhaseProperty(Session& s, const DecodedRequest& r, std::string_vi
     if (term == nullptr) return failure(unknownNameText(Context::singlePhaseProperty, name, function));
     const auto phase = phaseOfLabel(s.unit, textOf(r, "phaseLabel"), function);
     if (!phase) return failure(phase.error());
-    return singlePhaseProperty(s.mixture, *phase, numberOf(r, "stateValue1"), numberOf(r, "stateValue2"),
-                               valuesOf(r, "moleFractions"), *term);
+    Reply reply = singlePhaseProperty(s.mixture, *phase, numberOf(r, "stateValue1"), numberOf(r, "stateValue2"),
+                                      valuesOf(r, "moleFractions"), *term);
+    if (reply.status == kReplyOk) s.warnings.phase(s.mixture, *phase, numberOf(r, "stateValue1"), valuesOf(r, "moleFractions"));
+    return reply;
 }
 
 Reply getTwoPhaseProperty(Session& s, const DecodedRequest& r, std::string_view function) {
@@ -203,8 +222,13 @@ Reply getTwoPhaseProperty(Session& s, const DecodedRequest& r, std::string_view 
     if (!first) return failure(first.error());
     const auto second = phaseOfLabel(s.unit, textOf(r, "phaseLabel2"), function);
     if (!second) return failure(second.error());
-    return twoPhaseProperty(s.mixture, *first, *second, numberOf(r, "stateValue1"), numberOf(r, "stateValue2"),
-                            valuesOf(r, "moleFractions1"), valuesOf(r, "moleFractions2"), *term);
+    Reply reply = twoPhaseProperty(s.mixture, *first, *second, numberOf(r, "stateValue1"), numberOf(r, "stateValue2"),
+                                   valuesOf(r, "moleFractions1"), valuesOf(r, "moleFractions2"), *term);
+    if (reply.status == kReplyOk) {
+        s.warnings.phase(s.mixture, *first, numberOf(r, "stateValue1"), valuesOf(r, "moleFractions1"));
+        s.warnings.phase(s.mixture, *second, numberOf(r, "stateValue1"), valuesOf(r, "moleFractions2"));
+    }
+    return reply;
 }
 
 Reply getPropertyUnitOfMeasure(Session&, const DecodedRequest& r, std::string_view function) {
@@ -273,7 +297,7 @@ UnitOperation::UnitOperation(Unit unit, model::Mixture mixture, std::filesystem:
     for (const std::string& name : unit.products) products.push_back({name, std::nullopt});
     std::vector<Parameter> parameters = unit.parameters;
     state_ = std::make_unique<State>(Session{std::move(unit), std::move(mixture), std::move(workingDirectory),
-                                             std::move(parameters), std::move(products), {}, {}});
+                                             std::move(parameters), std::move(products), {}, {}, {}});
 }
 
 UnitOperation::~UnitOperation() = default;
@@ -301,7 +325,7 @@ const Unit& UnitOperation::unit() const { return state_->session.unit; }
 Outcome UnitOperation::outcome() const {
     const std::lock_guard lock(state_->mutex);
     const Session& s = state_->session;
-    return {s.products, s.parameters, s.log, s.report};
+    return {s.products, s.parameters, s.log, s.report, s.warnings.all()};
 }
 
 }  // namespace vantorel::emulator
