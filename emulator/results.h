@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "emulator/outcome.h"
+#include "emulator/stream_table.h"
 #include "emulator/unit.h"
 
 namespace vantorel::emulator {
@@ -31,15 +32,20 @@ struct RunEnd {
 struct RunResult {
     RunEnd end;
     Outcome outcome;
+    StreamTable streams;  // the feeds and the products as the outcome left them
 };
 
-// Products (temperature, pressure, flow, vapour fraction, composition),
-// output parameters, log and report, as text.
+// How it ended, the stream table with its balance, output parameters,
+// warnings, log and report, as text.
 std::string summaryText(const Unit& unit, const RunResult& result);
 
-// {"unit", "completed", "error", "products": [{"name", "set", "flow",
-// "composition", "temperature", "pressure", "vaporFraction", "enthalpy"}],
-// "parameters": {name: value}, "log": [...], "report": {"title", "lines"}}
+// {"unit", "completed", "error", "errorLocation": {"file", "line",
+// "function", "functionLine", "builtin", "where"} or null,
+// "products": [{"name", "set", "flow", "composition", "temperature",
+// "pressure", "vaporFraction", "enthalpy"}], "streams": {"units": {...},
+// "feeds": [...], "products": [...], "balance": {...}}, "parameters": {name:
+// value}, "warnings": [{"compound", "correlation", "temperature", "text"}],
+// "log": [...], "report": {"title", "lines"}}
 std::string resultsJson(const Unit& unit, const RunResult& result);
 
 }  // namespace vantorel::emulator

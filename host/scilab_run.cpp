@@ -255,6 +255,7 @@ emulator::RunResult runScript(const emulator::LoadedUnit& loaded, const RunOptio
             result.end = {false, "the host stopped serving: " + serveError, std::nullopt};
     }
     result.outcome = operation.outcome();
+    result.streams = emulator::streamTable(loaded.unit, loaded.mixture, result.outcome.products);
     std::error_code ignored;
     if (!options.keepDirectory) fs::remove_all(*directory, ignored);
     return result;
