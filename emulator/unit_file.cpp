@@ -343,7 +343,8 @@ std::optional<LoadedUnit> parseUnit(std::string_view text, std::string_view name
     Json document;
     try {
         document = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // A syntax error, or a number beyond a double (out_of_range).
         error = file + ": not JSON: " + e.what();
         return std::nullopt;
     }

@@ -150,6 +150,11 @@ TEST(UnitFile, NotJsonNamesTheFile) {
     std::string error;
     EXPECT_FALSE(parseUnit("{\"name\": ", "broken.json", {}, error));
     EXPECT_EQ(error.rfind("broken.json: not JSON: ", 0), 0u) << error;
+    // A number beyond a double is refused as such, not thrown.
+    EXPECT_FALSE(parseUnit("{\"name\": 1e400}", "huge.json", {}, error));
+    EXPECT_EQ(error.rfind("huge.json: not JSON: ", 0), 0u) << error;
+    EXPECT_FALSE(parse(goodUnit(), error, {{"feeds[0].flow", "1e400"}}));
+    EXPECT_NE(error.find("feeds[0].flow"), std::string::npos) << error;
     EXPECT_FALSE(loadUnitFile("/nonexistent/unit.json", {}, error));
     EXPECT_EQ(error, "/nonexistent/unit.json: cannot be read");
 }
