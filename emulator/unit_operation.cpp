@@ -210,7 +210,8 @@ Reply getSinglePhaseProperty(Session& s, const DecodedRequest& r, std::string_vi
     if (!phase) return failure(phase.error());
     Reply reply = singlePhaseProperty(s.mixture, *phase, numberOf(r, "stateValue1"), numberOf(r, "stateValue2"),
                                       valuesOf(r, "moleFractions"), *term);
-    if (reply.status == kReplyOk) s.warnings.phase(s.mixture, *phase, numberOf(r, "stateValue1"), valuesOf(r, "moleFractions"));
+    if (reply.status == kReplyOk)
+        s.warnings.phase(s.mixture, *phase, numberOf(r, "stateValue1"), valuesOf(r, "moleFractions"));
     return reply;
 }
 
