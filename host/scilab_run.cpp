@@ -65,7 +65,12 @@ emulator::RunEnd scriptEnd(const fs::path& statusFile, const fs::path& script, c
         return {false, "Scilab ended with signal " + std::to_string(WTERMSIG(waitStatus)), std::nullopt};
     // No status: the script ended Scilab itself (quit or exit).
     if (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0) return {true, "", std::nullopt};
-    return {false, "Scilab ended with exit code " + std::to_string(WEXITSTATUS(waitStatus)), std::nullopt};
+    // A report not in the form read (another language, say): its last line at least.
+    std::string said = errors.substr(0, errors.find_last_not_of(" \t\r\n") + 1);
+    said = said.substr(said.find_last_of('\n') + 1);
+    return {false, "Scilab ended with exit code " + std::to_string(WEXITSTATUS(waitStatus)) +
+                       (said.empty() ? "" : ": " + said),
+            std::nullopt};
 }
 
 // Passes what Scilab writes to its error output on to destination and keeps

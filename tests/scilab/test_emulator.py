@@ -175,6 +175,12 @@ class Refusals(EmulatorTest):
                 # Scilab's own report still reaches the user.
                 self.assertIn("script.sce", done.stderr)
 
+    def test_an_exit_without_a_scilab_report_gives_its_code_and_last_error_line(self):
+        done, results = self.run_unit(*self.flash_drum_with('mfprintf(0, "pump tripped\\n");\nexit(3);\n'))
+        self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+        self.assertEqual(results["error"], "Scilab ended with exit code 3: pump tripped")
+        self.assertIsNone(results["errorLocation"])
+
     def test_a_script_of_another_compound_count_is_told_both_counts(self):
         _, script = example("flash_drum")  # vantorelInit(2, ...)
         with open(example("flash_drum")[0]) as f:
