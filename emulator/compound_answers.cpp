@@ -17,7 +17,7 @@ constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
 double constantOf(const model::Compound& compound, Quantity quantity) {
     switch (quantity) {
-    case Quantity::molecularWeight: return compound.molecularWeight;
+    case Quantity::molecularWeight: return compound.molecularWeight * kRelativeMolarMassPerKilogramPerMole;
     case Quantity::criticalTemperature: return compound.criticalTemperature;
     case Quantity::criticalPressure: return compound.criticalPressure;
     case Quantity::acentricFactor: return compound.acentricFactor;

@@ -1,6 +1,7 @@
 // What a script produced while the modelled unit operation served it: the
 // products it set (with the state flashed at their specifications), the
-// parameters as they stand at the end, its log lines and its report.
+// parameters as they stand at the end, its log lines, its report, and the
+// answers it was given outside the data behind them.
 #pragma once
 
 #include <optional>
@@ -31,11 +32,20 @@ struct Report {
     std::vector<std::string> lines;  // without their CR LF
 };
 
+// A correlation used outside its data (range_warnings.h).
+struct RangeWarning {
+    std::string compound;     // its name in the data
+    std::string correlation;  // "vapour pressure", ...
+    double temperature = 0;   // K, where it was first used outside its range
+    std::string text;         // the whole warning, for the summary
+};
+
 struct Outcome {
     std::vector<Product> products;      // in the unit's order
     std::vector<Parameter> parameters;  // the unit's, with the values the script set
     std::vector<std::string> log;
     Report report;
+    std::vector<RangeWarning> warnings;  // once per compound and correlation, in the order met
 };
 
 }  // namespace vantorel::emulator

@@ -16,7 +16,7 @@ double scalarOf(const model::PhaseProperties& p, Quantity quantity) {
     case Quantity::heatCapacityCp: return p.molarHeatCapacity;
     case Quantity::density: return p.molarDensity;
     case Quantity::volume: return p.molarVolume;
-    case Quantity::molecularWeight: return p.molecularWeight;
+    case Quantity::molecularWeight: return p.molecularWeight * kRelativeMolarMassPerKilogramPerMole;
     default: return std::nan("");
     }
 }

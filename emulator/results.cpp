@@ -4,20 +4,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "emulator/number_text.h"
+
 namespace vantorel::emulator {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string format(const char* pattern, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
-
 std::string valueText(const ParameterValue& value) {
     switch (value.kind) {
-    case ParameterKind::real: return format("%.6g", value.real);
+    case ParameterKind::real: return numberText(value.real);
     case ParameterKind::integer: return std::to_string(value.integer);
     case ParameterKind::boolean: return value.boolean ? "true" : "false";
     case ParameterKind::text: return "\"" + value.text + "\"";
@@ -35,6 +31,43 @@ Json valueJson(const ParameterValue& value) {
     return nullptr;
 }
 
+Json textOrNull(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
+
+Json locationJson(const std::optional<ErrorLocation>& at) {
+    if (!at) return nullptr;
+    return {{"file", textOrNull(at->file)},
+            {"line", at->line},
+            {"function", textOrNull(at->function)},
+            {"functionLine", at->function.empty() ? Json(nullptr) : Json(at->functionLine)},
+            {"builtin", textOrNull(at->builtin)},
+            {"where", at->where}};
+}
+
+Json streamJson(const StreamColumn& stream) {
+    Json entry = {{"name", stream.name}};
+    if (!stream.feed) entry["set"] = stream.figures.has_value();
+    if (const auto& s = stream.figures) {
+        const double values[] = {s->temperature, s->pressure, s->vaporFraction, s->molarFlow, s->massFlow, s->enthalpyFlow};
+        for (std::size_t i = 0; i < std::size(kStreamFigures); ++i) entry[kStreamFigures[i].key] = values[i];
+        entry["composition"] = s->composition;
+    }
+    return entry;
+}
+
+Json streamsJson(const StreamTable& table) {
+    Json units = Json::object(), feeds = Json::array(), products = Json::array();
+    for (const StreamFigure& f : kStreamFigures) units[f.key] = f.unit;
+    units["composition"] = "-";
+    for (const StreamColumn& stream : table.streams) (stream.feed ? feeds : products).push_back(streamJson(stream));
+    const Balance& b = table.balance;
+    return {{"units", units},
+            {"feeds", feeds},
+            {"products", products},
+            {"balance",
+             {{"massIn", b.massIn}, {"massOut", b.massOut}, {"enthalpyIn", b.enthalpyIn},
+              {"enthalpyOut", b.enthalpyOut}, {"allProductsSet", b.allProductsSet}}}};
+}
+
 }  // namespace
 
 std::string summaryText(const Unit& unit, const RunResult& result) {
@@ -45,18 +78,7 @@ std::string summaryText(const Unit& unit, const RunResult& result) {
         for (const std::string& note : unit.thermoNotes) out += "  " + note + "\n";
     }
 
-    out += "\nProducts\n";
-    for (const Product& product : result.outcome.products) {
-        if (!product.state) {
-            out += "  " + product.name + ": not set by the script\n";
-            continue;
-        }
-        const ProductState& s = *product.state;
-        out += "  " + product.name + ": " + format("%.2f K", s.temperature) + ", " + format("%.6g Pa", s.pressure) +
-               ", " + format("%.6g mol/s", s.flow) + ", vapour fraction " + format("%.4f", s.vaporFraction) + "\n";
-        for (std::size_t i = 0; i < s.composition.size() && i < unit.compounds.size(); ++i)
-            out += "    " + unit.compounds[i] + " " + format("%.6f", s.composition[i]) + "\n";
-    }
+    out += "\nStreams\n" + streamTableText(result.streams);
 
     bool anyOutput = false;
     for (const Parameter& p : result.outcome.parameters) {
@@ -64,6 +86,10 @@ std::string summaryText(const Unit& unit, const RunResult& result) {
         if (!anyOutput) out += "\nOutput parameters\n";
         anyOutput = true;
         out += "  " + p.name + " = " + valueText(p.value) + (p.unit.empty() ? "" : " " + p.unit) + "\n";
+    }
+    if (!result.outcome.warnings.empty()) {
+        out += "\nWarnings\n";
+        for (const RangeWarning& w : result.outcome.warnings) out += "  " + w.text + "\n";
     }
     if (!result.outcome.log.empty()) {
         out += "\nLog\n";
@@ -92,14 +118,21 @@ std::string resultsJson(const Unit& unit, const RunResult& result) {
     }
     Json parameters = Json::object();
     for (const Parameter& p : result.outcome.parameters) parameters[p.name] = valueJson(p.value);
+    Json warnings = Json::array();
+    for (const RangeWarning& w : result.outcome.warnings)
+        warnings.push_back(
+            {{"compound", w.compound}, {"correlation", w.correlation}, {"temperature", w.temperature}, {"text", w.text}});
     Json report = nullptr;
     if (result.outcome.report.set)
         report = {{"title", result.outcome.report.title}, {"lines", result.outcome.report.lines}};
     const Json document = {{"unit", unit.name},
                            {"completed", result.end.completed},
                            {"error", result.end.completed ? Json(nullptr) : Json(result.end.error)},
+                           {"errorLocation", locationJson(result.end.location)},
                            {"products", products},
+                           {"streams", streamsJson(result.streams)},
                            {"parameters", parameters},
+                           {"warnings", warnings},
                            {"log", result.outcome.log},
                            {"report", report}};
     // Texts from a script may hold any bytes: invalid UTF-8 is replaced, not fatal.

@@ -2,31 +2,50 @@
 // summary, and the same as JSON for other programs.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "emulator/outcome.h"
+#include "emulator/stream_table.h"
 #include "emulator/unit.h"
 
 namespace vantorel::emulator {
+
+// Where a script stopped on an error, as Scilab's own error display tells it.
+struct ErrorLocation {
+    std::string file;                // the file's name (no folder)
+    int line = 0;                    // the line in that file
+    std::string function;            // the Scilab function it stopped in, when in one
+    int functionLine = 0;            // the line within that function (its first line is 1)
+    std::string builtin;             // the built-in that raised the error, when one did
+    std::vector<std::string> where;  // Scilab's own lines, innermost first
+};
 
 // How the script's run ended.
 struct RunEnd {
     bool completed = false;  // the script ran to its end
     std::string error;       // why not: Scilab's message with its line, or a failure of the run itself
+    std::optional<ErrorLocation> location;  // when Scilab said where
 };
 
 struct RunResult {
     RunEnd end;
     Outcome outcome;
+    StreamTable streams;  // the feeds and the products as the outcome left them
 };
 
-// Products (temperature, pressure, flow, vapour fraction, composition),
-// output parameters, log and report, as text.
+// How it ended, the stream table with its balance, output parameters,
+// warnings, log and report, as text.
 std::string summaryText(const Unit& unit, const RunResult& result);
 
-// {"unit", "completed", "error", "products": [{"name", "set", "flow",
-// "composition", "temperature", "pressure", "vaporFraction", "enthalpy"}],
-// "parameters": {name: value}, "log": [...], "report": {"title", "lines"}}
+// {"unit", "completed", "error", "errorLocation": {"file", "line",
+// "function", "functionLine", "builtin", "where"} or null,
+// "products": [{"name", "set", "flow", "composition", "temperature",
+// "pressure", "vaporFraction", "enthalpy"}], "streams": {"units": {...},
+// "feeds": [...], "products": [...], "balance": {...}}, "parameters": {name:
+// value}, "warnings": [{"compound", "correlation", "temperature", "text"}],
+// "log": [...], "report": {"title", "lines"}}
 std::string resultsJson(const Unit& unit, const RunResult& result);
 
 }  // namespace vantorel::emulator

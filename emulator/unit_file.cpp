@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "emulator/unit_checks.h"
 #include "model/compound_database.h"
 #include "model/model_choice.h"
 
@@ -398,7 +399,8 @@ model::Result<LoadedUnit> parseUnit(std::string_view text, std::string_view name
     Json document;
     try {
         document = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // A syntax error, or a number beyond a double (out_of_range).
         return model::fail(file + ": not JSON: " + e.what());
     }
     if (!document.is_object())
@@ -432,6 +434,9 @@ model::Result<LoadedUnit> parseUnit(std::string_view text, std::string_view name
         if (!unit.parameters[i].name.empty() && !parameterNames.insert(unit.parameters[i].name).second)
             problems.push_back({indexed("parameters", i) + ".name", "\"" + unit.parameters[i].name + "\" is used twice"});
     root.refuseUnknownKeys();
+    // The unit as a whole, once every key could be read.
+    if (problems.empty())
+        for (UnitProblem& p : checkUnit(unit)) problems.push_back({std::move(p.path), std::move(p.what)});
     if (problems.empty()) {
         model::Result<model::ChosenMixture> chosen = model::chooseMixture(std::move(found), thermo);
         if (!chosen) {

@@ -5,12 +5,14 @@
 #include <mutex>
 
 #include "emulator/compound_answers.h"
+#include "emulator/compound_count.h"
 #include "emulator/equilibrium_state.h"
 #include "emulator/feed_answers.h"
 #include "emulator/flash_conditions.h"
 #include "emulator/parameter_access.h"
 #include "emulator/phase_answers.h"
 #include "emulator/phase_labels.h"
+#include "emulator/range_warnings.h"
 #include "emulator/reply.h"
 #include "emulator/report_file.h"
 #include "emulator/vocabulary.h"
@@ -32,6 +34,7 @@ struct Session {
     std::vector<Product> products;
     std::vector<std::string> log;
     Report report;
+    RangeWarnings warnings;
 };
 
 using hostend::RequestFields;
@@ -116,7 +119,10 @@ Reply getFeedProp(Session& s, const DecodedRequest& d, std::string_view function
     if (!feed) return failure(feed.error());
     const model::Result<const Term*> term = termOf(Context::feedProperty, r.text("propertyName"), function);
     if (!term) return failure(term.error());
-    return feedProperty(s.mixture, **feed, **term);
+    Reply reply = feedProperty(s.mixture, **feed, **term);
+    if (reply.status == kReplyOk && ((*term)->quantity == Quantity::enthalpy || (*term)->quantity == Quantity::vaporFraction))
+        if (const auto flash = flashFeed(s.mixture, **feed)) s.warnings.flash(s.mixture, *flash);
+    return reply;
 }
 
 Reply getFeedEquilibrium(Session& s, const DecodedRequest& d, std::string_view) {
@@ -125,12 +131,15 @@ Reply getFeedEquilibrium(Session& s, const DecodedRequest& d, std::string_view) 
     if (!feed) return failure(feed.error());
     const auto flash = flashFeed(s.mixture, **feed);
     if (!flash) return failure(flash.error());
+    s.warnings.flash(s.mixture, *flash);
     return equilibriumReply(s.unit, *flash);
 }
 
 template <RequestCode Code>
-model::Result<model::FlashResult> flashOf(const Session& s, const RequestFields<Code>& r, std::string_view function) {
-    return flashAt(s.mixture, r.float64s("composition"), conditionOf(r, 1), conditionOf(r, 2), function);
+model::Result<model::FlashResult> flashOf(Session& s, const RequestFields<Code>& r, std::string_view function) {
+    auto flash = flashAt(s.mixture, r.float64s("composition"), conditionOf(r, 1), conditionOf(r, 2), function);
+    if (flash) s.warnings.flash(s.mixture, *flash);
+    return flash;
 }
 
 Reply getEquilibrium(Session& s, const DecodedRequest& d, std::string_view function) {
@@ -183,14 +192,23 @@ Reply getTDependentProperty(Session& s, const DecodedRequest& d, std::string_vie
     const RequestFields<RequestCode::GetTDependentProperty> r(d);
     const model::Result<const Term*> term = termOf(Context::temperatureDependent, r.text("propertyName"), function);
     if (!term) return failure(term.error());
-    return temperatureDependent(s.mixture, r.float64("temperature"), **term);
+    const double temperature = r.float64("temperature");
+    Reply reply = temperatureDependent(s.mixture, temperature, **term);
+    if (reply.status == kReplyOk)
+        for (const model::Compound& compound : s.mixture.compounds())
+            s.warnings.pureProperty(compound, (*term)->quantity, temperature);
+    return reply;
 }
 
 Reply getPDependentProperty(Session& s, const DecodedRequest& d, std::string_view function) {
     const RequestFields<RequestCode::GetPDependentProperty> r(d);
     const model::Result<const Term*> term = termOf(Context::pressureDependent, r.text("propertyName"), function);
     if (!term) return failure(term.error());
-    return pressureDependent(s.mixture, r.float64("pressure"), **term);
+    Reply reply = pressureDependent(s.mixture, r.float64("pressure"), **term);
+    const auto* temperatures = reply.fields.empty() ? nullptr : std::get_if<std::vector<double>>(&reply.fields[0]);
+    for (std::size_t i = 0; reply.status == kReplyOk && temperatures && i < temperatures->size(); ++i)
+        s.warnings.boilingTemperature(s.mixture.compounds()[i], (*temperatures)[i]);
+    return reply;
 }
 
 Reply getSinglePhaseProperty(Session& s, const DecodedRequest& d, std::string_view function) {
@@ -199,8 +217,11 @@ Reply getSinglePhaseProperty(Session& s, const DecodedRequest& d, std::string_vi
     if (!term) return failure(term.error());
     const auto phase = phaseOfLabel(s.unit, r.text("phaseLabel"), function);
     if (!phase) return failure(phase.error());
-    return singlePhaseProperty(s.mixture, *phase, r.float64("stateValue1"), r.float64("stateValue2"),
-                               r.float64s("moleFractions"), **term);
+    Reply reply = singlePhaseProperty(s.mixture, *phase, r.float64("stateValue1"), r.float64("stateValue2"),
+                                      r.float64s("moleFractions"), **term);
+    if (reply.status == kReplyOk)
+        s.warnings.phase(s.mixture, *phase, r.float64("stateValue1"), r.float64s("moleFractions"));
+    return reply;
 }
 
 Reply getTwoPhaseProperty(Session& s, const DecodedRequest& d, std::string_view function) {
@@ -211,8 +232,13 @@ Reply getTwoPhaseProperty(Session& s, const DecodedRequest& d, std::string_view 
     if (!first) return failure(first.error());
     const auto second = phaseOfLabel(s.unit, r.text("phaseLabel2"), function);
     if (!second) return failure(second.error());
-    return twoPhaseProperty(s.mixture, *first, *second, r.float64("stateValue1"), r.float64("stateValue2"),
-                            r.float64s("moleFractions1"), r.float64s("moleFractions2"), **term);
+    Reply reply = twoPhaseProperty(s.mixture, *first, *second, r.float64("stateValue1"), r.float64("stateValue2"),
+                                   r.float64s("moleFractions1"), r.float64s("moleFractions2"), **term);
+    if (reply.status == kReplyOk) {
+        s.warnings.phase(s.mixture, *first, r.float64("stateValue1"), r.float64s("moleFractions1"));
+        s.warnings.phase(s.mixture, *second, r.float64("stateValue1"), r.float64s("moleFractions2"));
+    }
+    return reply;
 }
 
 Reply getPropertyUnitOfMeasure(Session&, const DecodedRequest& d, std::string_view function) {
@@ -296,7 +322,7 @@ UnitOperation::UnitOperation(Unit unit, model::Mixture mixture, std::filesystem:
     for (const std::string& name : unit.products) products.push_back({name, std::nullopt});
     std::vector<Parameter> parameters = unit.parameters;
     state_ = std::make_unique<State>(Session{std::move(unit), std::move(mixture), std::move(workingDirectory),
-                                             std::move(parameters), std::move(products), {}, {}});
+                                             std::move(parameters), std::move(products), {}, {}, {}});
 }
 
 UnitOperation::~UnitOperation() = default;
@@ -305,7 +331,12 @@ hostend::ReplyPlan UnitOperation::respond(std::span<const std::byte>, const host
                                        std::span<std::byte> block) {
     try {
         const std::lock_guard lock(state_->mutex);
-        writeReply(answer(state_->session, decoded), block);
+        // A script that declared another compound count is told so, not
+        // answered from names read out of its numbers.
+        if (const auto count = scriptCompoundCount(block, decoded, state_->session.unit))
+            writeReply(failure(compoundCountText(*count, state_->session.unit)), block);
+        else
+            writeReply(answer(state_->session, decoded), block);
     } catch (...) {
         // Most likely memory ran out; the text needs none.
         ReplyWriter(block.data(), block.size(), kReplyFailed)
@@ -319,7 +350,7 @@ const Unit& UnitOperation::unit() const { return state_->session.unit; }
 Outcome UnitOperation::outcome() const {
     const std::lock_guard lock(state_->mutex);
     const Session& s = state_->session;
-    return {s.products, s.parameters, s.log, s.report};
+    return {s.products, s.parameters, s.log, s.report, s.warnings.all()};
 }
 
 }  // namespace vantorel::emulator

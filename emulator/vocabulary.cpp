@@ -25,7 +25,7 @@ constexpr Term kTerms[] = {
     {heatCapacityCp,          "heatCapacityCp",          "J/(mol K)", {no,   no,   no,   one,  no,   no,   no,   no}},
     {density,                 "density",                 "mol/m3",    {no,   no,   no,   one,  no,   no,   no,   no}},
     {volume,                  "volume",                  "m3/mol",    {no,   no,   no,   one,  no,   no,   no,   no}},
-    {molecularWeight,         "molecularWeight",         "kg/mol",    {no,   no,   no,   one,  no,   each, no,   no}},
+    {molecularWeight,         "molecularWeight",         "-",         {no,   no,   no,   one,  no,   each, no,   no}},
     {fugacityCoefficient,     "fugacityCoefficient",     "-",         {no,   no,   no,   each, no,   no,   no,   no}},
     {fugacity,                "fugacity",                "Pa",        {no,   no,   no,   each, no,   no,   no,   no}},
     {kvalue,                  "kvalue",                  "-",         {no,   no,   no,   no,   each, no,   no,   no}},

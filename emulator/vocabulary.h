@@ -75,6 +75,11 @@ struct Term {
 
 std::span<const Term> vocabulary();
 
+// molecularWeight is answered, as a constant and as a phase's, as the
+// relative molar mass (78.11 for benzene), as simulators answer it: the
+// model's kg/mol times this.
+inline constexpr double kRelativeMolarMassPerKilogramPerMole = 1000.0;
+
 // The term of that name if the context accepts it, else null. Names are
 // matched exactly, as Scilab passes them.
 const Term* findTerm(Context context, std::string_view name);

@@ -54,17 +54,34 @@ std::string number(double value) {
     return text;
 }
 
+// A column's name with its unit, "Liquid.temperature [K]"; none for a text.
+std::string withUnit(const std::string& name, const std::string& unit) {
+    return unit.empty() ? name : name + " [" + unit + "]";
+}
+
+// The unit of a feed's key (feeds[0].temperature: K), else none.
+std::string feedKeyUnit(const std::string& key) {
+    if (key.rfind("feeds[", 0) != 0) return "";
+    const std::pair<const char*, const char*> units[] = {
+        {"temperature", "K"}, {"pressure", "Pa"}, {"flow", "mol/s"}, {"composition", "-"}};
+    const std::string last = key.substr(key.rfind('.') + 1);
+    for (const auto& [name, unit] : units)
+        if (last.rfind(name, 0) == 0) return unit;
+    return "";
+}
+
 // The sweep's columns: the varied value, how the run ended, then each
-// product's figures and each output parameter.
+// product's figures and each output parameter, each with its unit.
 std::vector<std::string> csvHeader(const std::string& key, const em::Unit& unit) {
-    std::vector<std::string> header{key, "completed", "error"};
+    std::vector<std::string> header{withUnit(key, feedKeyUnit(key)), "completed", "error"};
+    const std::pair<const char*, const char*> figures[] = {
+        {"flow", "mol/s"}, {"temperature", "K"}, {"pressure", "Pa"}, {"vaporFraction", "-"}, {"enthalpy", "J/mol"}};
     for (const std::string& product : unit.products) {
-        for (const char* figure : {"flow", "temperature", "pressure", "vaporFraction", "enthalpy"})
-            header.push_back(product + "." + figure);
-        for (const std::string& compound : unit.compounds) header.push_back(product + ".x." + compound);
+        for (const auto& [figure, figureUnit] : figures) header.push_back(withUnit(product + "." + figure, figureUnit));
+        for (const std::string& compound : unit.compounds) header.push_back(withUnit(product + ".x." + compound, "-"));
     }
     for (const em::Parameter& p : unit.parameters)
-        if (p.mode == em::ParameterMode::output) header.push_back(p.name);
+        if (p.mode == em::ParameterMode::output) header.push_back(withUnit(p.name, p.unit));
     return header;
 }
 

@@ -2,8 +2,11 @@
 
 #include <sys/wait.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -13,6 +16,7 @@
 
 #include "emulator/unit_operation.h"
 #include "host/diagnostics.h"
+#include "host/scilab_error.h"
 #include "hostend/block_server.h"
 
 namespace vantorel::host {
@@ -33,19 +37,14 @@ std::string sciString(const std::string& text) {
     return out + "\"";
 }
 
-// Loads the gateway, runs the script and writes how it ended; the script's
-// own variables never meet the wrapper's, which are set only afterwards.
+// Loads the gateway, runs the script and writes that it ended. An error is
+// left to reach Scilab's top level, which reports it with its line and
+// function (scilab_error.h), writes no status and ends Scilab; the script's
+// own variables never meet the wrapper's.
 std::string wrapperScript(const fs::path& loader, const fs::path& script, const fs::path& status) {
-    const std::string statusFile = sciString(status.string());
     return "exec(" + sciString(loader.string()) + ", -1);\n"
-           "try\n"
-           "  exec(" + sciString(script.string()) + ", -1);\n"
-           "  mputl(\"completed\", " + statusFile + ");\n"
-           "catch\n"
-           "  [vantorel_m, vantorel_n, vantorel_line, vantorel_fn] = lasterror();\n"
-           "  if size(vantorel_m, \"*\") == 0 then vantorel_m = \"\"; end\n"
-           "  mputl([\"error\"; strcat(vantorel_m, \" \"); string(vantorel_line); vantorel_fn], " + statusFile + ");\n"
-           "end\n";
+           "exec(" + sciString(script.string()) + ", -1);\n"
+           "mputl(\"completed\", " + sciString(status.string()) + ");\n";
 }
 
 std::vector<std::string> readLines(const fs::path& path) {
@@ -55,57 +54,137 @@ std::vector<std::string> readLines(const fs::path& path) {
     return lines;
 }
 
-// How the script ended, from the status the wrapper wrote and Scilab's exit.
-emulator::RunEnd scriptEnd(const fs::path& statusFile, const fs::path& script, int waitStatus) {
+// How the script ended, from the status the wrapper wrote, Scilab's error
+// output and its exit.
+emulator::RunEnd scriptEnd(const fs::path& statusFile, const fs::path& script, const fs::path& wrapper,
+                           const std::string& errors, int waitStatus) {
     const std::vector<std::string> status = readLines(statusFile);
-    if (!status.empty() && status[0] == "completed") return {true, ""};
-    if (status.size() >= 3 && status[0] == "error") {
-        std::string where = "line " + status[2];
-        const std::string function = status.size() >= 4 ? status[3] : "";
-        where += function.empty() || function == "exec" ? " of " + script.filename().string()
-                                                         : " of function " + function;
-        return {false, status[1] + " (" + where + ")"};
-    }
-    if (WIFSIGNALED(waitStatus)) return {false, "Scilab ended with signal " + std::to_string(WTERMSIG(waitStatus))};
+    if (!status.empty() && status[0] == "completed") return {true, "", std::nullopt};
+    if (const std::optional<ScilabError> error = lastScilabError(errors, script, wrapper))
+        return {false, errorText(*error), error->location};
+    if (WIFSIGNALED(waitStatus))
+        return {false, "Scilab ended with signal " + std::to_string(WTERMSIG(waitStatus)), std::nullopt};
     // No status: the script ended Scilab itself (quit or exit).
-    if (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0) return {true, ""};
-    return {false, "Scilab ended with exit code " + std::to_string(WEXITSTATUS(waitStatus))};
+    if (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0) return {true, "", std::nullopt};
+    // A report not in the form read (another language, say): its last line at least.
+    std::string said = errors.substr(0, errors.find_last_not_of(" \t\r\n") + 1);
+    said = said.substr(said.find_last_of('\n') + 1);
+    return {false, "Scilab ended with exit code " + std::to_string(WEXITSTATUS(waitStatus)) +
+                       (said.empty() ? "" : ": " + said),
+            std::nullopt};
 }
 
-// Starts Scilab in directory on the wrapper and waits for it; the wait
-// status, or a failure when it could not be started.
-Result<int> runScilab(const RunOptions& options, const fs::path& directory, const fs::path& wrapper) {
+// Passes what Scilab writes to its error output on to destination and keeps
+// its last kKeptErrorBytes (where the report of an error that ended it
+// lies). Stops at the end of the pipe, or once Scilab has ended and the
+// pipe stays quiet (a process the script left running may hold it open).
+class ErrorTee {
+public:
+    ErrorTee(int readEnd, int destination)
+        : readEnd_(readEnd), destination_(destination), thread_([this] { pump(); }) {}
+    ~ErrorTee() { finish(); }
+
+    // Call once Scilab has ended; returns what was kept.
+    std::string finish() {
+        scilabEnded_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (readEnd_ >= 0) close(readEnd_), readEnd_ = -1;
+        return kept_;
+    }
+
+private:
+    static constexpr std::size_t kKeptErrorBytes = 1 << 16;
+    static constexpr int kQuietMilliseconds = 200;
+
+    void pump() {
+        char buffer[4096];
+        for (;;) {
+            pollfd ready{readEnd_, POLLIN, 0};
+            const int polled = poll(&ready, 1, kQuietMilliseconds);
+            if (polled < 0 && errno == EINTR) continue;
+            if (polled == 0) {
+                if (scilabEnded_) return;
+                continue;
+            }
+            const ssize_t got = read(readEnd_, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return;
+            for (ssize_t written = 0; written < got;) {
+                const ssize_t n = write(destination_, buffer + written, static_cast<std::size_t>(got - written));
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;  // our own output gone: Scilab's report is still kept
+                written += n;
+            }
+            kept_.append(buffer, static_cast<std::size_t>(got));
+            if (kept_.size() > 2 * kKeptErrorBytes) kept_.erase(0, kept_.size() - kKeptErrorBytes);
+        }
+    }
+
+    int readEnd_;
+    int destination_;
+    std::atomic<bool> scilabEnded_{false};
+    std::string kept_;
+    std::thread thread_;
+};
+
+struct ScilabExit {
+    int waitStatus = 0;
+    std::string errors;  // the end of what Scilab wrote to its error output
+};
+
+// Starts Scilab in directory on the wrapper and waits for it; how it ended,
+// or a failure when it could not be started. Its error output is
+// passed on (to ours, or to the output file) through a pipe we read.
+Result<ScilabExit> runScilab(const RunOptions& options, const fs::path& directory, const fs::path& wrapper) {
     const std::string program = options.scilab.string();
     std::vector<std::string> args{program, "-nb", "-quit", "-f", wrapper.string()};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     const std::string dir = directory.string();
-    const std::string output = options.scilabOutput.string();
 
+    // Appending, so that Scilab's output and the errors passed on do not overwrite each other.
+    const int output = options.scilabOutput.empty()
+                           ? -1
+                           : open(options.scilabOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
+    int errors[2];
+    if (pipe2(errors, O_CLOEXEC) != 0) {
+        const int lost = errno;
+        if (output >= 0) close(output);
+        return fail(std::string("cannot start Scilab: ") + std::strerror(lost));
+    }
     const pid_t pid = fork();
-    if (pid < 0) return fail(std::string("cannot start Scilab: ") + std::strerror(errno));
+    if (pid < 0) {
+        const int lost = errno;
+        for (const int fd : {errors[0], errors[1], output})
+            if (fd >= 0) close(fd);
+        return fail(std::string("cannot start Scilab: ") + std::strerror(lost));
+    }
     if (pid == 0) {
         // Only async-signal-safe calls between fork and exec.
         if (chdir(dir.c_str()) != 0) _exit(126);
         const int in = open("/dev/null", O_RDONLY);
         if (in >= 0) dup2(in, 0);
-        if (!output.empty()) {
-            const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (out >= 0) {
-                dup2(out, 1);
-                dup2(out, 2);
-            }
-        }
+        if (output >= 0) dup2(output, 1);
+        dup2(errors[1], 2);
         execv(argv[0], argv.data());
         _exit(127);
     }
+    close(errors[1]);
+    ErrorTee tee(errors[0], output >= 0 ? output : STDERR_FILENO);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return fail(std::string("lost Scilab: ") + std::strerror(errno));
+        if (errno != EINTR) {
+            const int lost = errno;
+            tee.finish();
+            if (output >= 0) close(output);
+            return fail(std::string("lost Scilab: ") + std::strerror(lost));
+        }
     }
+    ScilabExit exit{status, tee.finish()};
+    if (output >= 0) close(output);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return fail("cannot run " + program);
-    return status;
+    return exit;
 }
 
 Result<fs::path> freshDirectory() {
@@ -146,7 +225,7 @@ emulator::RunResult runScript(const emulator::LoadedUnit& loaded, const RunOptio
     emulator::RunResult result;
     const Result<fs::path> directory = freshDirectory();
     if (!directory) {
-        result.end = {false, directory.error()};
+        result.end = {false, directory.error(), std::nullopt};
         return result;
     }
     if (workingDirectory) *workingDirectory = directory->string();
@@ -158,22 +237,24 @@ emulator::RunResult runScript(const emulator::LoadedUnit& loaded, const RunOptio
                                       .compoundCount = loaded.unit.compounds.size(),
                                       .notice = [](const std::string& notice) { printDiagnostic(notice); }});
     if (!server) {
-        result.end = {false, "cannot create the host's objects: " + server.error()};
+        result.end = {false, "cannot create the host's objects: " + server.error(), std::nullopt};
     } else {
         Status served;
         std::thread serving([&] { served = (*server)->serve(operation); });
         const fs::path statusFile = *directory / kStatusFile;
         const fs::path wrapper = *directory / kWrapperFile;
         std::ofstream(wrapper) << wrapperScript(options.loader, fs::absolute(options.script), statusFile);
-        const Result<int> waitStatus = runScilab(options, *directory, wrapper);
+        const Result<ScilabExit> exit = runScilab(options, *directory, wrapper);
         (*server)->stop();
         serving.join();
         server->reset();
-        result.end = waitStatus ? scriptEnd(statusFile, options.script, *waitStatus)
-                                : emulator::RunEnd{false, waitStatus.error()};
-        if (!served && result.end.completed) result.end = {false, "the host stopped serving: " + served.error()};
+        result.end = exit ? scriptEnd(statusFile, fs::absolute(options.script), wrapper, exit->errors, exit->waitStatus)
+                          : emulator::RunEnd{false, exit.error(), std::nullopt};
+        if (!served && result.end.completed)
+            result.end = {false, "the host stopped serving: " + served.error(), std::nullopt};
     }
     result.outcome = operation.outcome();
+    result.streams = emulator::streamTable(loaded.unit, loaded.mixture, result.outcome.products);
     std::error_code ignored;
     if (!options.keepDirectory) fs::remove_all(*directory, ignored);
     return result;

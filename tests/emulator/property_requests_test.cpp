@@ -64,7 +64,8 @@ struct Published {
 TEST(GetCompoundConstant, AnswersTheNumbersOfEachCompoundInTheUnitsOrder) {
     // Poling, Prausnitz, O'Connell, The Properties of Gases and Liquids, 5th ed., Appendix A.
     const Published cases[] = {
-        {"molecularWeight", 0.078114, 0.092141, 1e-6},
+        // The relative molar mass, as simulators answer it (not kg/mol).
+        {"molecularWeight", 78.114, 92.141, 1e-3},
         {"criticalTemperature", 562.05, 591.75, 0.01},
         {"criticalPressure", 48.95e5, 41.08e5, 1e3},
         {"acentricFactor", 0.210, 0.264, 1e-3},
@@ -164,7 +165,10 @@ TEST(GetSinglePhaseProperty, TheVapourIsAnIdealGasOfTheCompounds) {
     EXPECT_NEAR(volume.values[0], model::kGasConstant * t / p, 1e-12);
     EXPECT_NEAR(phaseProperty(served, "density", "Vapor", t, p, y).values[0] * volume.values[0], 1.0, 1e-12);
     EXPECT_NEAR(phaseProperty(served, "molecularWeight", "Vapor", t, p, y).values[0],
-                mix(constants(served, "molecularWeight")), 1e-12);
+                mix(constants(served, "molecularWeight")), 1e-9);
+    // The relative molar mass, as for the constant: 78.114 for benzene alone, in either phase.
+    for (const char* phase : {"Vapor", "Liquid"})
+        EXPECT_NEAR(phaseProperty(served, "molecularWeight", phase, t, p, {1.0, 0.0}).values[0], 78.114, 1e-9);
     EXPECT_NEAR(phaseProperty(served, "enthalpy", "Vapor", t, p, y).values[0],
                 mix(compoundValues(served, RequestCode::GetTDependentProperty, t, "idealGasEnthalpy")), 1e-6);
     EXPECT_NEAR(phaseProperty(served, "heatCapacityCp", "Vapor", t, p, y).values[0],
@@ -297,7 +301,7 @@ TEST(GetPropertyUnitOfMeasure, AnswersTheSIUnitOfEveryKindOfName) {
         {"temperature", "K"},         {"pressure", "Pa"},           {"totalFlow", "mol/s"},
         {"flow", "mol/s"},            {"fraction", "-"},            {"enthalpy", "J/mol"},
         {"entropy", "J/(mol K)"},     {"vaporFraction", "-"},       {"heatCapacityCp", "J/(mol K)"},
-        {"density", "mol/m3"},        {"volume", "m3/mol"},         {"molecularWeight", "kg/mol"},
+        {"density", "mol/m3"},        {"volume", "m3/mol"},         {"molecularWeight", "-"},
         {"fugacityCoefficient", "-"}, {"fugacity", "Pa"},           {"kvalue", "-"},
         {"logKvalue", "-"},           {"criticalPressure", "Pa"},   {"acentricFactor", "-"},
         {"normalBoilingPoint", "K"},  {"casRegistryNumber", ""},    {"chemicalFormula", ""},

@@ -137,6 +137,28 @@ INSTANTIATE_TEST_SUITE_P(
                 "unit.json: parameters[1].name: \"Duty\" is used twice"},
         BadCase{"BoundsOnText", [](Json& u) { u["parameters"][3]["lower"] = 0; },
                 "unit.json: parameters[3].lower: unknown key"},
+        BadCase{"FeedNameTwice",
+                [](Json& u) {
+                    u["feeds"].push_back(u["feeds"][0]);
+                },
+                "unit.json: feeds[1].name: \"Feed\" is used twice"},
+        BadCase{"VaporPhaseNotDeclared", [](Json& u) { u["vaporPhase"] = "Gas"; },
+                "unit.json: vaporPhase: \"Gas\" is not among the phases (Vapor, Liquid); name the label of the "
+                "model's vapour phase, or add it to phases"},
+        BadCase{"LiquidPhaseNotDeclared", [](Json& u) { u["phases"] = {"Vapor", "Aqueous"}; },
+                "unit.json: liquidPhase: \"Liquid\" is not among the phases (Vapor, Aqueous)..."},
+        BadCase{"OneLabelForBothPhases", [](Json& u) { u["vaporPhase"] = "Liquid"; },
+                "unit.json: liquidPhase: \"Liquid\" is the vaporPhase's label too; the two phases need two labels"},
+        BadCase{"FeedTooCold", [](Json& u) { u["feeds"][0]["temperature"] = 5; },
+                "unit.json: feeds[0].temperature: 5 K lies outside the physical range 10 to 2000 K"},
+        BadCase{"FeedTooHot", [](Json& u) { u["feeds"][0]["temperature"] = 1e6; },
+                "unit.json: feeds[0].temperature: 1e+06 K lies outside the physical range 10 to 2000 K"},
+        BadCase{"FeedPressureTooHigh", [](Json& u) { u["feeds"][0]["pressure"] = 2e9; },
+                "unit.json: feeds[0].pressure: 2e+09 Pa lies outside the physical range 1 to 1e+09 Pa"},
+        BadCase{"FeedPressureTooLow", [](Json& u) { u["feeds"][0]["pressure"] = 0.5; },
+                "unit.json: feeds[0].pressure: 0.5 Pa lies outside the physical range 1 to 1e+09 Pa"},
+        BadCase{"FeedFlowTooHigh", [](Json& u) { u["feeds"][0]["flow"] = 1e7; },
+                "unit.json: feeds[0].flow: 1e+07 mol/s lies outside the physical range 0 to 1e+06 mol/s"},
         BadCase{"NotAnObject", [](Json& u) { u = Json::array(); },
                 "unit.json: expected an object with the unit's keys, found a list"},
         BadCase{"UnknownModel", [](Json& u) { u["thermo"] = {{"model", "van-der-waals"}}; },
@@ -179,6 +201,13 @@ TEST(UnitFile, NotJsonNamesTheFile) {
     const model::Result<LoadedUnit> broken = parseUnit("{\"name\": ", "broken.json", {});
     ASSERT_FALSE(broken);
     EXPECT_EQ(broken.error().rfind("broken.json: not JSON: ", 0), 0u) << broken.error();
+    // A number beyond a double is refused as such, not thrown.
+    const model::Result<LoadedUnit> huge = parseUnit("{\"name\": 1e400}", "huge.json", {});
+    ASSERT_FALSE(huge);
+    EXPECT_EQ(huge.error().rfind("huge.json: not JSON: ", 0), 0u) << huge.error();
+    std::string error;
+    EXPECT_FALSE(parse(goodUnit(), error, {{"feeds[0].flow", "1e400"}}));
+    EXPECT_NE(error.find("feeds[0].flow"), std::string::npos) << error;
     const model::Result<LoadedUnit> absent = loadUnitFile("/nonexistent/unit.json", {});
     ASSERT_FALSE(absent);
     EXPECT_EQ(absent.error(), "/nonexistent/unit.json: cannot be read");
@@ -188,7 +217,8 @@ TEST(UnitFile, OverridesChangeValuesBeforeTheyAreChecked) {
     std::string error;
     const auto loaded = parse(goodUnit(), error,
                               {{"feeds[0].temperature", "360"}, {"name", "Other drum"}, {"parameters[3].value", "tp"},
-                               {"feeds[0].composition", "[0.2, 0.8]"}, {"liquidPhase", "L"}});
+                               {"feeds[0].composition", "[0.2, 0.8]"}, {"liquidPhase", "L"},
+                               {"phases", "[\"Vapor\", \"L\"]"}});
     ASSERT_TRUE(loaded) << error;
     EXPECT_EQ(loaded->unit.feeds[0].temperature, 360);
     EXPECT_EQ(loaded->unit.name, "Other drum");

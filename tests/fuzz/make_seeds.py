@@ -254,6 +254,63 @@ PARSER_SEEDS = {
 }
 
 
+# ------------------------------------------------------------------ unit_file
+
+EXAMPLES = os.path.join(HERE, "..", "..", "examples")
+
+
+def unit_input(text, override=None):
+    seed = Input().boolean(override is not None)
+    if override is not None:
+        seed.text(override[0], 64).text(override[1], 256)
+    return seed.raw(text.encode()).bytes()
+
+
+def example_unit(name):
+    with open(os.path.join(EXAMPLES, name, "unit.json")) as f:
+        return f.read()
+
+
+UNIT_SEEDS = {
+    "flash-drum": unit_input(example_unit("flash_drum")),
+    "heater": unit_input(example_unit("heater")),
+    "mixer-with-override": unit_input(example_unit("mixer"), ("feeds[1].temperature", "360")),
+    "flash-drum-phase-labels": unit_input(example_unit("flash_drum"), ("vaporPhase", "Liquid")),
+    "not-json": unit_input('{"name": "x", "compounds": ['),
+    "nested": unit_input("[" * 64 + "]" * 64),
+}
+
+# ----------------------------------------------------------- emulator_answers
+
+
+def answers_input(*requests):
+    """Requests as (compound count, block size, bytes, fill byte)."""
+    seed = Input().integral(1, 3, len(requests))
+    for compounds, block, data, fill in requests:
+        seed.integral(0, 8, compounds).integral(0, 4096, block).integral(0, block, len(data)).integral(0, 255, fill)
+        seed.raw(data)
+    return seed.bytes()
+
+
+FLASH = f64(0.5, 0.5, 368, 101325) + texts("temperature", "pressure")
+ANSWER_SEEDS = {
+    "getFeedProp": answers_input((2, 256, request(1, int32_le(1) + texts("enthalpy")), 0xEE)),
+    "setProduct-then-parameter": answers_input(
+        (2, 512, request(2, int32_le(1) + f64(0.4) + FLASH), 0),
+        (2, 512, request(5, texts("duty") + int32_le(0) + f64(2.5)), 0),
+        (2, 512, request(4, texts("duty")), 0)),
+    "getEquilibrium-other-count": answers_input((2, 512, request(16, f64(0.25) + FLASH), 0xEE)),
+    "getEquilibriumProperty": answers_input((2, 512, request(17, FLASH + texts("entropy")), 0xEE)),
+    "twoPhase": answers_input((2, 512, request(10, f64(368, 101325, 0.6, 0.4, 0.4, 0.6)
+                                                   + texts("kvalue", "Vapor", "Liquid")), 0xEE)),
+    "singlePhase-huge-count": answers_input((8, 4096, request(9, f64(368, 101325, 0.5, 0.5)
+                                                              + texts("density", "Liquid")), 0)),
+    "TDependent-outside-data": answers_input((2, 128, request(7, f64(2000) + texts("vaporPressure")), 0)),
+    "unknown-code": answers_input((2, 16, request(42, b"\1\2"), 0x41)),
+    "block-too-small": answers_input((2, 3, b"\1\0\0", 0)),
+}
+
+
 def write(target, name, data):
     directory = os.path.join(HERE, "seeds", target)
     os.makedirs(directory, exist_ok=True)
@@ -268,6 +325,10 @@ def main():
         write("id_file", name, data)
     for name, data in PARSER_SEEDS.items():
         write("host_parsers", name, parser_input(data))
+    for name, data in UNIT_SEEDS.items():
+        write("unit_file", name, data)
+    for name, data in ANSWER_SEEDS.items():
+        write("emulator_answers", name, data)
 
 
 if __name__ == "__main__":

@@ -18,7 +18,7 @@ import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-TARGETS = ["gateway_replies", "id_file", "host_parsers"]
+TARGETS = ["gateway_replies", "id_file", "host_parsers", "unit_file", "emulator_answers"]
 # libFuzzer's own bounds for one input, so that a hang or a runaway
 # allocation is a finding rather than a stuck run.
 INPUT_TIMEOUT_S = 10

@@ -73,7 +73,17 @@ class Examples(EmulatorTest):
         self.assertAlmostEqual(results["parameters"]["VaporFraction"], vapour["flow"], places=9)
         self.assertEqual(len(results["log"]), 1)
         self.assertIn("Flash drum:", results["log"][0])
-        self.assertIn("Vapour: 368.15 K", done.stdout)
+        # The stream table: feed and products side by side, and a balance that closes.
+        self.assertRegex(done.stdout, r"\n\s+Feed\s+Vapour\s+Liquid\n")
+        self.assertRegex(done.stdout, r"temperature K\s+368\.15\s+368\.15\s+368\.15")
+        streams = results["streams"]
+        self.assertEqual(streams["units"]["enthalpyFlow"], "W")
+        feed = streams["feeds"][0]
+        self.assertAlmostEqual(feed["massFlow"], 0.5 * 0.078114 + 0.5 * 0.092141, places=9)
+        balance = streams["balance"]
+        self.assertAlmostEqual(balance["massOut"], balance["massIn"], places=12)
+        self.assertAlmostEqual(balance["enthalpyOut"], balance["enthalpyIn"], places=6)
+        self.assertEqual(results["warnings"], [])
 
     def test_heater_duty_heats_the_stream(self):
         done, results = self.run_unit(*example("heater"))
@@ -170,8 +180,55 @@ class Refusals(EmulatorTest):
         self.assertEqual(done.returncode, 1)
         self.assertFalse(results["completed"])
         self.assertEqual(results["error"], "Undefined variable: undefined_thing (line 3 of script.sce)")
+        self.assertEqual(results["errorLocation"]["line"], 3)
         self.assertFalse(results["products"][0]["set"])
-        self.assertIn("not set by the script", done.stdout)
+        self.assertIn("not set", done.stdout)
+
+    def test_error_lines_are_those_scilab_reports(self):
+        # Line 1 of every script is vantorelInit; Scilab counts a function's
+        # lines from its own first line.
+        cases = [
+            ("operator", "b = 2;\nx = [1 2] + [1 2 3];\n",
+             "(line 3 of script.sce)", {"line": 3, "function": None, "builtin": None}),
+            ("built-in given a wrong type", "b = 2;\ny = sin(\"abc\");\n",
+             "(in sin, line 3 of script.sce)", {"line": 3, "function": None, "builtin": "sin"}),
+            ("inside a function", "function y=f(v)\n  y = v + 1;\n  y = sin(\"abc\");\nendfunction\nz = f(2);\n",
+             "(in sin, line 3 of function f, line 4 of script.sce)",
+             {"line": 4, "function": "f", "functionLine": 3, "builtin": "sin"}),
+            ("a gateway function's refusal", "\n\ny = getFeedProp(1, \"entalpy\");\n",
+             "(line 4 of script.sce)", {"line": 4, "function": None}),
+            ("syntax error", "b = 2;\ny = (1;\n", "(line 3 of script.sce)", {"line": 3}),
+        ]
+        for name, body, where, location in cases:
+            with self.subTest(name):
+                done, results = self.run_unit(*self.flash_drum_with(body))
+                self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+                self.assertTrue(results["error"].endswith(" " + where), results["error"])
+                self.assertIn(where, done.stdout)
+                self.assertNotIn("line 0", results["error"])
+                self.assertEqual(results["errorLocation"]["file"], "script.sce")
+                for key, value in location.items():
+                    self.assertEqual(results["errorLocation"].get(key), value, key)
+                # Scilab's own report still reaches the user.
+                self.assertIn("script.sce", done.stderr)
+
+    def test_an_exit_without_a_scilab_report_gives_its_code_and_last_error_line(self):
+        done, results = self.run_unit(*self.flash_drum_with('mfprintf(0, "pump tripped\\n");\nexit(3);\n'))
+        self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+        self.assertEqual(results["error"], "Scilab ended with exit code 3: pump tripped")
+        self.assertIsNone(results["errorLocation"])
+
+    def test_a_script_of_another_compound_count_is_told_both_counts(self):
+        _, script = example("flash_drum")  # vantorelInit(2, ...)
+        with open(example("flash_drum")[0]) as f:
+            unit = json.load(f)
+        unit["compounds"] = ["propane", "n-butane", "isobutane", "n-pentane"]
+        unit["feeds"][0].update(temperature=300, pressure=5e5, composition=[0.25] * 4)
+        done, results = self.run_unit(self.write("four.json", json.dumps(unit)), script)
+        self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+        self.assertIn("the script declared 2 compounds (vantorelInit) but the unit operation has 4 compounds",
+                      results["error"])
+        self.assertNotIn("sure", results["error"])
 
     def test_unknown_names_and_refused_writes_are_clear(self):
         cases = [
@@ -198,6 +255,26 @@ class Refusals(EmulatorTest):
         self.assertAlmostEqual(liquid["flow"], 1.0, places=9)
 
 
+class Warnings(EmulatorTest):
+    def test_an_answer_outside_the_data_stands_and_is_warned_of_once(self):
+        with open(example("flash_drum")[0]) as f:
+            unit = json.load(f)
+        unit["compounds"] = ["methane", "benzene"]
+        script = self.write("script.sce", 'vantorelInit(2, ["Vapor" "Liquid"]);\n'
+                            'p = getTDependentProperty("vaporPressure", 298.15);\n'
+                            'p = getTDependentProperty("vaporPressure", 300);\n'
+                            'logMessage(msprintf("%.0f", p(1)));\n')
+        done, results = self.run_unit(self.write("unit.json", json.dumps(unit)), script)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertGreater(float(results["log"][0]), 4.6e6)  # methane's, extrapolated: answered all the same
+        self.assertEqual(len(results["warnings"]), 1, results["warnings"])
+        warning = results["warnings"][0]
+        self.assertEqual((warning["compound"], warning["correlation"], warning["temperature"]),
+                         ("methane", "vapour pressure", 298.15))
+        self.assertIn("\nWarnings\n  methane: vapour pressure used at 298.15 K, above its critical temperature",
+                      done.stdout)
+
+
 class Sweep(EmulatorTest):
     def test_twenty_runs_in_parallel(self):
         unit, script = example("flash_drum")
@@ -208,7 +285,9 @@ class Sweep(EmulatorTest):
         with open(table, newline="") as f:
             rows = list(csv.DictReader(f))
         self.assertEqual(len(rows), 20)
-        temperatures = [float(r["feeds[0].temperature"]) for r in rows]
+        self.assertIn("Liquid.x.benzene [-]", rows[0])
+        self.assertIn("Vapour.enthalpy [J/mol]", rows[0])
+        temperatures = [float(r["feeds[0].temperature [K]"]) for r in rows]
         self.assertEqual(temperatures, [360.0 + i for i in range(20)])
         self.assertTrue(all(r["completed"] == "1" for r in rows))
         fractions = [float(r["VaporFraction"]) for r in rows]
@@ -217,7 +296,7 @@ class Sweep(EmulatorTest):
         self.assertAlmostEqual(fractions[-1], 1.0, places=9)
         self.assertEqual(fractions, sorted(fractions))
         for r, t in zip(rows, temperatures):
-            self.assertAlmostEqual(float(r["Liquid.temperature"]), t, places=6)
+            self.assertAlmostEqual(float(r["Liquid.temperature [K]"]), t, places=6)
 
 
 if __name__ == "__main__":
