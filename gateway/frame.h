@@ -35,7 +35,10 @@ public:
 
     // Outputs: output k goes to stack position nIn + k and is assigned.
     // Each returns false after reporting an API error or a reply that runs
-    // past the block; the reader then stands where it stood.
+    // past the block. The reader has moved past the output's fields in
+    // either case, so a later output of the same reply still reads its own
+    // fields (getTwoPhaseProperty's second result relies on that); after a
+    // reply that runs past the block it reads nothing more.
     bool outputInt32(int k, ReplyReader& reply);
     bool outputBoolean(int k, ReplyReader& reply);
     bool outputDoubles(int k, ReplyReader& reply, int rows, int cols);
