@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -60,7 +61,8 @@ public:
     CallOutcome call(ReplyReader& cursor);
 
     bool replyOwed() const { return replyOwed_; }
-    // The report file goes the way the platform names it.
+    // The report file is opened and deleted the way the platform says.
+    std::FILE* openReportFile() { return platform::openReportFile(); }
     void deleteReportFile() { platform_->deleteReportFile(); }
     platform::View view() const { return view_; }
 

@@ -74,4 +74,11 @@ Platform& systemPlatform();
 // library's load for ever. Win32 opens whatever is there, as it always has.
 std::FILE* openIdFile(const char* path);
 
+// Opens the report file (kReportFileName in the current directory) for
+// binary writing, emptied, or null. POSIX writes only a regular file of
+// that name: it follows no link and does not wait on a FIFO, and leaves
+// whatever else stands under the name as it was. Win32 opens it as it
+// always has.
+std::FILE* openReportFile();
+
 }  // namespace vantorel::platform

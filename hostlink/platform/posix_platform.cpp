@@ -117,4 +117,14 @@ std::FILE* openIdFile(const char* path) {
     return file;
 }
 
+std::FILE* openReportFile() {
+    // Not emptied by the open: a FIFO or a device under the name is left untouched.
+    const int fd = open(kReportFileName, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    std::FILE* file = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ftruncate(fd, 0) == 0 ? fdopen(fd, "wb") : nullptr;
+    if (file == nullptr) close(fd);
+    return file;
+}
+
 }  // namespace vantorel::platform

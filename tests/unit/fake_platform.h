@@ -48,6 +48,9 @@ public:
     std::function<void(std::vector<std::byte>&)> host;
     std::vector<std::vector<std::byte>> requests;
     int pendingReplies = 0;
+    // Runs at each wait that may block (not at looks): what a host still
+    // at work for an earlier call finds meanwhile.
+    std::function<void()> onWait;
 
     // Every call, as text: "openMapping(ID)", "wait(reply,60000)", ...
     std::vector<std::string> log;
@@ -110,6 +113,7 @@ public:
     platform::WaitResult wait(platform::Handle event, std::uint32_t timeoutMs) override {
         const NotCounted notCounted;
         log.push_back("wait(" + handleName(event) + "," + std::to_string(timeoutMs) + ")");
+        if (onWait && timeoutMs != 0) onWait();
         auto& script = timeoutMs == 0 ? polls : waits;
         platform::WaitResult result = pendingReplies > 0 ? platform::WaitResult::Signalled
                                                          : platform::WaitResult::TimedOut;
