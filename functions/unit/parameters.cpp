@@ -31,7 +31,7 @@ bool readParameterValue(Frame& frame, ParameterValue& value, ScratchText& text) 
     if (isDoubleType(ctx, address)) {
         value.kind = kReal;
         const double* data = step::realMatrix(frame, kPosition, address, msg::kComplexNotInteger, rows, cols);
-        if (data == nullptr || !step::scalar(frame, kPosition, rows, cols)) return false;
+        if (data == nullptr || !step::scalar(frame, kPosition, address, rows, cols)) return false;
         value.real = *data;  // a whole number stays real
         return true;
     }
@@ -43,7 +43,7 @@ bool readParameterValue(Frame& frame, ParameterValue& value, ScratchText& text) 
         value.kind = kBoolean;
         int* data = nullptr;
         if (!step::apiOk(frame, getMatrixOfBoolean(ctx, address, &rows, &cols, &data))) return false;
-        if (!step::scalar(frame, kPosition, rows, cols, msg::kBooleanScalarExpected)) return false;
+        if (!step::scalar(frame, kPosition, address, rows, cols, msg::kBooleanScalarExpected)) return false;
         value.integer = *data;
         return true;
     }
