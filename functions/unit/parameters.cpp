@@ -74,7 +74,7 @@ int sciGetParameter(char* fname, void* ctx) {
         if (reply->ok())
             frame.fail(msg::kInternalError);
         else
-            frame.replyOutsideBlock();
+            frame.badReply(*reply);
     }
     return 0;
 }

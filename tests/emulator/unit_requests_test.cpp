@@ -17,7 +17,7 @@ using testing::ServedUnit;
 TEST(UnitQueries, AnswerTheNameAndTheStreamCounts) {
     ServedUnit served;
     Answer name = served.expectOk(RequestCode::GetUnitOperationName);
-    EXPECT_EQ(name.reply.text(), std::string_view("Benzene column top"));
+    EXPECT_EQ(name.text(), std::string("Benzene column top"));
     EXPECT_EQ(served.expectOk(RequestCode::GetNumberOfFeeds).reply.int32(), 1);
     EXPECT_EQ(served.expectOk(RequestCode::GetNumberOfProducts).reply.int32(), 2);
 }
@@ -45,7 +45,7 @@ TEST(GetParameter, AnswersEachKindWithItsTagAndValue) {
     EXPECT_EQ(adiabatic.reply.int32(), 1);
     Answer tag = served.expectOk(RequestCode::GetParameter, testing::textField("tag"));
     EXPECT_EQ(tag.reply.int32(), 3);
-    EXPECT_EQ(tag.reply.text(), std::string_view("T-101"));
+    EXPECT_EQ(tag.text(), std::string("T-101"));
 }
 
 TEST(GetParameter, RefusesAnUnknownNameListingTheParameters) {
