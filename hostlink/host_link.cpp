@@ -109,14 +109,17 @@ void HostLink::setWaitError(Wait wait) {
 // that keeps signalling fails the call, bounded by count and by the wait a
 // call may take.
 HostLink::Drain HostLink::takeStrayReplies() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(replyWaitMs_);
+    // The clock is read only once a stray signal has come: most calls find none.
+    std::chrono::steady_clock::time_point deadline{};
     for (int taken = 0;; ++taken) {
         switch (platform_->wait(replyEvent_, 0)) {
         case WaitResult::Signalled: break;
         case WaitResult::TimedOut: return Drain::Done;
         case WaitResult::Failed: return platform_->eventsBroken() ? Drain::Broken : Drain::Done;
         }
-        if (taken == kMostStrayReplies || std::chrono::steady_clock::now() >= deadline) return Drain::Endless;
+        const auto now = std::chrono::steady_clock::now();
+        if (taken == 0) deadline = now + std::chrono::milliseconds(replyWaitMs_);
+        if (taken == kMostStrayReplies || now >= deadline) return Drain::Endless;
     }
 }
 
