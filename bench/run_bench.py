@@ -145,6 +145,21 @@ def large_replies(table, rounds, quick):
                       f"a = zeros({n}, {n});", times["zeros-1"], target=target)
 
 
+def system_calls(table, calls):
+    """Which system calls Scilab makes, any thread, in calls calls once
+    warmed up. A call makes none while Scilab and the host find each other
+    spinning; a wake-up (futex) shows where one side had to block."""
+    table.section(f"System calls in {calls} calls once warmed up (strace -f on Scilab, between two marks)")
+    session = Session("ours", calls=calls, repeats=1)
+    floor = session.count_system_calls("floor")
+    seen = session.count_system_calls("getNumberOfFeeds")
+    names = ", ".join(f"{name} {n}" for name, n in seen.most_common()) or "none"
+    # Per 1000 calls: one where the host had to be woken is not the steady state.
+    table.add_count(f"getNumberOfFeeds(), vantorel-host serve, per 1000 calls (seen: {names})",
+                    1000 * sum(seen.values()) / calls, "Scilab's floor (benchFloor()), per 1000 calls",
+                    1000 * sum(floor.values()) / calls, 1)
+
+
 def allocations(table, calls):
     table.section(f"Heap allocations per call, after {min(calls, 1000)} calls (preloaded counter, real Scilab)")
     names = ["floor-allocating", "getNumberOfFeeds", "getFeedProp", "getEquilibrium",
@@ -191,6 +206,7 @@ def main():
     kernel_floor(table, min(args.calls, 100000), args.rounds)
     round_trips(table, args.calls, args.rounds, args.sessions)
     large_replies(table, args.rounds, args.quick)
+    system_calls(table, 20000 if not args.quick else 2000)
     allocations(table, 2000 if not args.quick else 200)
     block_io(table, args.quick)
     table.print()
