@@ -7,8 +7,9 @@ import os
 import time
 import unittest
 
-from peer import GENEROUS_WAIT, HostilePeer, Semaphore, fresh_name, remove_objects, write_id
-from support import BLOCK_SHRUNK, NO_EVENTS, ScilabTest, attempt, ok_int32
+from peer import (GENEROUS_WAIT, PEER_DID_IT, SCILAB_READ_IT, PeerTest, Semaphore, fresh_name, remove_objects,
+                  wait_for_file, write_id)
+from support import BLOCK_SHRUNK, NO_EVENTS, attempt, ok_int32
 
 EVENTS_BROKEN = "Internal error: the events for communication with unit operation have been destroyed"
 NO_MAPPING = "Internal error: failed to open shared memory object to communicate with unit operation"
@@ -23,22 +24,7 @@ def int32s(*values):
     return b"".join(int(v).to_bytes(4, "little", signed=True) for v in values)
 
 
-class ShrinkingObjects(ScilabTest):
-    def setUp(self):
-        super().setUp()
-        self.peer = None
-
-    def tearDown(self):
-        if self.peer:
-            self.peer.close()
-        super().tearDown()
-
-    def make_peer(self, **options):
-        if self.peer:
-            self.peer.close()
-        self.peer = HostilePeer(self.dir, **options)
-        return self.peer
-
+class ShrinkingObjects(PeerTest):
     def test_block_shrunk_while_a_large_reply_is_copied(self):
         faulted_in_the_copy = 0
         for _ in range(ROUNDS):
@@ -62,16 +48,23 @@ class ShrinkingObjects(ScilabTest):
     def test_semaphore_files_truncated_after_attach(self):
         for truncated in ("_out", "_in"):
             with self.subTest(truncated=truncated):
+                for turn in (SCILAB_READ_IT, PEER_DID_IT):
+                    if os.path.exists(os.path.join(self.dir, turn)):
+                        os.unlink(os.path.join(self.dir, turn))
                 peer = self.make_peer()
 
                 def answer_then_truncate(p):
                     if p.wait_request() is None:
                         return
                     p.answer(ok_int32(2))
-                    # The peer's own mapping of it is useless too; it serves no more.
+                    # Once Scilab has its reply; the peer's own mapping of
+                    # the semaphore is useless too, and it serves no more.
+                    wait_for_file(os.path.join(self.dir, SCILAB_READ_IT))
                     os.truncate(f"/dev/shm/sem.{p.name}{truncated}", 0)
+                    open(os.path.join(self.dir, PEER_DID_IT), "w").close()
                 peer.run(answer_then_truncate)
-                script = (attempt("getNumberOfFeeds()") + "sleep(200);\n"
+                script = (attempt("getNumberOfFeeds()") + f"mputl('', '{SCILAB_READ_IT}');\n"
+                          + f"while ~isfile('{PEER_DID_IT}') do sleep(10); end\n"
                           + attempt("getNumberOfFeeds()") + attempt("logMessage('x')"))
                 lines = self.scilab(script, timeout=GENEROUS_WAIT * 2)
                 self.assertEqual(lines, ["OK", f"ERR {EVENTS_BROKEN}", f"ERR {EVENTS_BROKEN}"])
