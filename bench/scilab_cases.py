@@ -143,9 +143,28 @@ class Session:
         return counts
 
     def count_system_calls(self, name):
-        """The system calls Scilab makes in self.calls calls of a case once
-        warmed up, by name: every system call strace sees between two marks
-        the script makes (a look for a file that is not there)."""
+        """The system calls of every thread of Scilab in self.calls calls of
+        a case once warmed up: perf counts them (it stops nothing) in a
+        session with those calls and in one without, and the difference is
+        theirs. None when perf cannot count them here."""
+        case = cases(self.compounds)[name]
+        totals = []
+        for calls in (0, self.calls):
+            body = self.prologue() + loop(case.statement, self.warm_up_calls()) + loop(case.statement, calls)
+            replies = [f"repeat {self.warm_up_calls() + calls} {case.reply}"] if case.reply else []
+            with tempfile.NamedTemporaryFile(prefix="vantorel-bench-perf-", suffix=".txt") as counted:
+                lines = self._run(body, replies, wrapper=("perf", "stat", "-e", "raw_syscalls:sys_enter", "-x,",
+                                                          "-o", counted.name, "--"))
+                m = re.search(r"^(\d+),", counted.read().decode(), re.M)
+                if "END" not in lines or m is None:
+                    return None
+                totals.append(int(m.group(1)))
+        return totals[1] - totals[0]
+
+    def system_calls_seen(self, name):
+        """The system calls strace sees, by name, between two marks the
+        script makes (a look for a file that is not there) around
+        self.calls calls of a case once warmed up."""
         case = cases(self.compounds)[name]
         body = (self.prologue() + loop(case.statement, self.warm_up_calls())
                 + f'isfile("{MARK}-begin");\n' + loop(case.statement, self.calls) + f'isfile("{MARK}-end");\n')
