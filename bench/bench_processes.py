@@ -60,16 +60,17 @@ class Host:
         self.stop()
 
 
-def run_scilab(directory, script_text, cpus=None, preload=None, timeout=3600):
+def run_scilab(directory, script_text, cpus=None, preload=None, timeout=3600, wrapper=()):
     """Runs a Scilab script in directory with no terminal; returns its lines.
-    preload: a library for LD_PRELOAD."""
+    preload: a library for LD_PRELOAD; wrapper: a command that runs Scilab
+    (strace)."""
     script = os.path.join(directory, "bench.sce")
     with open(script, "w") as f:
         f.write(script_text)
     env = dict(os.environ)
     if preload:
         env["LD_PRELOAD"] = preload
-    completed = subprocess.run(pinned(["setsid", SCILAB, "-nb", "-quit", "-f", script], cpus),
+    completed = subprocess.run(pinned(["setsid", *wrapper, SCILAB, "-nb", "-quit", "-f", script], cpus),
                                cwd=directory, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                stderr=subprocess.STDOUT, text=True, timeout=timeout, env=env)
     return completed.stdout.splitlines()

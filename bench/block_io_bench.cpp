@@ -76,8 +76,7 @@ void ReadMatrixReply(benchmark::State& state) {
         benchmark::DoNotOptimize(vantorel::readReplyStatus(base, kBlockSize, status));
         ReplyReader reply(base, kBlockSize);
         benchmark::DoNotOptimize(reply.int32());
-        const std::byte* values = reply.float64s(n * n);
-        std::memcpy(matrix.data(), values, n * n * vantorel::kFloat64Size);
+        reply.float64s(n * n).copyTo(matrix.data());
         benchmark::ClobberMemory();
     }
 }

@@ -42,7 +42,8 @@ class Table:
 
     def add_count(self, what, figure, baseline_name, baseline, target):
         verdict = f"{target:g}: " + ("met" if figure <= target else "NOT met") if target is not None else ""
-        self.rows.append(("row", what, f"{figure:.3f}", baseline_name, f"{baseline:.3f}", "", verdict))
+        shown = ["" if value != value else f"{value:.3f}" for value in (figure, baseline)]  # NaN: none
+        self.rows.append(("row", what, shown[0], baseline_name, shown[1], "", verdict))
 
     def print(self, out=sys.stdout):
         header = ("measurement", "figure", "baseline (same run)", "baseline", "ratio", "target")
@@ -145,6 +146,29 @@ def large_replies(table, rounds, quick):
                       f"a = zeros({n}, {n});", times["zeros-1"], target=target)
 
 
+def system_calls(table, calls, traced_calls):
+    """The system calls Scilab makes once warmed up, any thread. A call makes
+    none while Scilab and the host find each other spinning; a wake-up
+    (futex) shows where one side had to block first."""
+    table.section(f"System calls once warmed up (perf stat over {calls} calls; strace -f over {traced_calls})")
+    session = Session("ours", calls=calls, repeats=1)
+    counted = session.count_system_calls("getNumberOfFeeds")
+    floor = session.count_system_calls("floor")
+    if counted is None or floor is None:
+        table.add_count("getNumberOfFeeds(): perf could not count system calls here (perf_event_paranoid?)",
+                        float("nan"), "", float("nan"), None)
+    else:
+        table.add_count("getNumberOfFeeds(), vantorel-host serve, per 1000 calls", 1000 * counted / calls,
+                        "Scilab's floor (benchFloor()), per 1000 calls", 1000 * floor / calls, 1)
+    # strace stops Scilab at each system call it makes: a host woken once
+    # then finds the next request late and blocks again, so these are more
+    # than the steady state has; the names say what they are.
+    seen = Session("ours", calls=traced_calls, repeats=1).system_calls_seen("getNumberOfFeeds")
+    names = ", ".join(f"{name} {n}" for name, n in seen.most_common()) or "none"
+    table.add_count(f"the same under strace, per 1000 calls (seen: {names})", 1000 * sum(seen.values()) / traced_calls,
+                    "", float("nan"), None)
+
+
 def allocations(table, calls):
     table.section(f"Heap allocations per call, after {min(calls, 1000)} calls (preloaded counter, real Scilab)")
     names = ["floor-allocating", "getNumberOfFeeds", "getFeedProp", "getEquilibrium",
@@ -207,6 +231,7 @@ def main():
     kernel_floor(table, min(args.calls, 100000), args.rounds)
     round_trips(table, args.calls, args.rounds, args.sessions)
     large_replies(table, args.rounds, args.quick)
+    system_calls(table, 200000 if not args.quick else 20000, 20000 if not args.quick else 2000)
     allocations(table, 2000 if not args.quick else 200)
     block_io(table, args.quick)
     flashes(table, args.quick)

@@ -3,6 +3,7 @@ loop, with the reply the host gives it. A session runs its cases in turn,
 repeats the round, and gives the median time of one call of each; floors
 (cases with no reply) run in the same session as the calls they stand
 beside."""
+import collections
 import os
 import re
 import statistics
@@ -141,13 +142,68 @@ class Session:
             raise RuntimeError("Scilab did not count allocations:\n" + "\n".join(lines[-30:]))
         return counts
 
-    def _run(self, body, replies, preload=None):
+    def count_system_calls(self, name):
+        """The system calls of every thread of Scilab in self.calls calls of
+        a case once warmed up: perf counts them (it stops nothing) in a
+        session with those calls and in one without, and the difference is
+        theirs. None when perf cannot count them here."""
+        case = cases(self.compounds)[name]
+        totals = []
+        for calls in (0, self.calls):
+            body = self.prologue() + loop(case.statement, self.warm_up_calls()) + loop(case.statement, calls)
+            replies = [f"repeat {self.warm_up_calls() + calls} {case.reply}"] if case.reply else []
+            with tempfile.NamedTemporaryFile(prefix="vantorel-bench-perf-", suffix=".txt") as counted:
+                lines = self._run(body, replies, wrapper=("perf", "stat", "-e", "raw_syscalls:sys_enter", "-x,",
+                                                          "-o", counted.name, "--"))
+                m = re.search(r"^(\d+),", counted.read().decode(), re.M)
+                if "END" not in lines or m is None:
+                    return None
+                totals.append(int(m.group(1)))
+        return totals[1] - totals[0]
+
+    def system_calls_seen(self, name):
+        """The system calls strace sees, by name, between two marks the
+        script makes (a look for a file that is not there) around
+        self.calls calls of a case once warmed up."""
+        case = cases(self.compounds)[name]
+        body = (self.prologue() + loop(case.statement, self.warm_up_calls())
+                + f'isfile("{MARK}-begin");\n' + loop(case.statement, self.calls) + f'isfile("{MARK}-end");\n')
+        replies = [f"repeat {self.warm_up_calls() + self.calls} {case.reply}"] if case.reply else []
+        with tempfile.NamedTemporaryFile(prefix="vantorel-bench-strace-", suffix=".txt") as trace:
+            lines = self._run(body, replies, wrapper=("strace", "-f", "-qq", "-o", trace.name))
+            if "END" not in lines:
+                raise RuntimeError("Scilab did not finish under strace:\n" + "\n".join(lines[-30:]))
+            return calls_between_marks(trace.read().decode(errors="replace"))
+
+    def _run(self, body, replies, preload=None, wrapper=()):
         with tempfile.TemporaryDirectory(prefix="vantorel-bench-") as directory:
             replies_file = os.path.join(directory, "replies.txt")
             with open(replies_file, "w") as f:
                 f.write("\n".join(replies) + "\n")
             with Host(self.host, directory, replies_file, block_size(self.compounds), self.compounds, self.cpus):
-                return run_scilab(directory, body + 'mprintf("END\\n");\n', cpus=self.cpus, preload=preload)
+                return run_scilab(directory, body + 'mprintf("END\\n");\n', cpus=self.cpus, preload=preload,
+                                  wrapper=wrapper)
+
+
+# What the script looks for to mark where the counted calls begin and end.
+MARK = "vantorel-bench-no-such-file"
+
+
+def calls_between_marks(trace):
+    """The system calls of any thread in strace's output between the lines
+    that look for the two marks, counted by name (a call split over two
+    lines counted once)."""
+    counting, calls = False, collections.Counter()
+    for line in trace.splitlines():
+        if f"{MARK}-begin" in line:
+            counting = True
+        elif f"{MARK}-end" in line:
+            return calls
+        elif counting:
+            event = line.split(None, 1)[1] if " " in line else ""
+            if not event.startswith(("+++", "---", "<...")):
+                calls[event.split("(", 1)[0]] += 1
+    raise RuntimeError("strace's output lacks the marks")
 
 
 def time_alternately(sessions, names, count):

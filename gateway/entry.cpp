@@ -3,29 +3,33 @@
 #include <new>
 
 #include "gateway/function_table.h"
+#include "gateway/handler_call.h"
 #include "gateway/handlers.h"
 #include "gateway/module_state.h"
 #include "gateway/scilab_api.h"
 #include "gateway/messages.h"
 
 namespace vantorel::gateway {
-namespace {
 
-// Nothing may throw into Scilab: running out of memory while a buffer grows
-// becomes a message, and the module state stays as it was. Whatever the
-// outcome, a buffer the call has grown too far is given back.
-template <Handler handler>
-int guarded(char* fname, void* ctx) {
+int callHandler(Handler handler, char* fname, void* ctx) {
     int result = 0;
     try {
         result = handler(fname, ctx);
     } catch (const std::bad_alloc&) {
+        // Running out of memory while a buffer grows leaves the module state as it was.
         Scierror(999, msg::kOutOfMemory, fname);
     } catch (...) {
-        Scierror(999, msg::kInternalError, fname);
+        Scierror(999, msg::kUnexpectedException, fname);
     }
     state().releaseOversizedBuffers();
     return result;
+}
+
+namespace {
+
+template <Handler handler>
+int guarded(char* fname, void* ctx) {
+    return callHandler(handler, fname, ctx);
 }
 
 }  // namespace

@@ -8,31 +8,36 @@ void outputEquilibrium(Frame& frame, ReplyReader& reply) {
     ModuleState& s = state();
     const std::int32_t phaseCount = reply.int32();
     if (!reply.ok()) {
-        frame.replyOutsideBlock();
+        frame.badReply(reply);
         return;
     }
     if (phaseCount < 0) {
         frame.fail(msg::kNegativePhaseCount, phaseCount);
         return;
     }
-    const std::byte* indices = reply.int32s(static_cast<std::uint64_t>(phaseCount));
-    if (indices == nullptr) {
-        frame.replyOutsideBlock();
+    // The list is sized only from a count the reply can hold.
+    if (std::uint64_t(phaseCount) > reply.remaining() / kInt32Size) {
+        frame.badReply(reply);
         return;
     }
+    // Each position is read once, checked, and that value names the label:
+    // the host may write the block again at any time. The labels go to
+    // Scilab as pointers into phaseNames; Scilab copies them.
     const auto names = static_cast<std::int32_t>(s.phaseNames.size());
-    for (std::int32_t i = 0; i < phaseCount; ++i) {
-        const std::int32_t index = loadInt32(indices + std::size_t(i) * kInt32Size);
+    auto& labels = s.textPointerList;
+    labels.resize(static_cast<std::size_t>(phaseCount));
+    for (const char*& label : labels) {
+        const std::int32_t index = reply.int32();
+        if (!reply.ok()) {
+            frame.badReply(reply);
+            return;
+        }
         if (index < 1 || index > names) {
             frame.fail(msg::kPhaseIndexOutOfRange, index, names);
             return;
         }
+        label = s.phaseNames[std::size_t(index - 1)].c_str();
     }
-    // The labels go to Scilab as pointers into phaseNames; Scilab copies them.
-    auto& labels = s.textPointerList;
-    labels.resize(static_cast<std::size_t>(phaseCount));
-    for (std::int32_t i = 0; i < phaseCount; ++i)
-        labels[std::size_t(i)] = s.phaseNames[std::size_t(loadInt32(indices + std::size_t(i) * kInt32Size) - 1)].c_str();
 
     if (!frame.outputStrings(1, labels.data(), phaseCount, 1) || !frame.wantsOutput(2)) return;
     if (!frame.outputDoubles(2, reply, phaseCount, 1) || !frame.wantsOutput(3)) return;

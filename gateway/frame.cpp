@@ -41,6 +41,11 @@ RequestWriter* Frame::startRequest() {
 }
 
 ReplyReader* Frame::send() {
+    if (writer_.faulted()) {
+        state().link.explainBlockFault();
+        reportCallError();
+        return nullptr;
+    }
     if (!writer_.ok()) {
         fail(msg::kRequestTooLarge);
         return nullptr;
@@ -52,7 +57,7 @@ ReplyReader* Frame::send() {
         reportCallError();
         return nullptr;
     case CallOutcome::ReplyOutsideBlock:
-        replyOutsideBlock();
+        fail(msg::kReplyOutsideBlock);
         return nullptr;
     }
     return nullptr;
@@ -63,8 +68,13 @@ void Frame::reportCallError() const {
     Scierror(999, msg::kPlainFailure, state().link.callError().c_str());
 }
 
-bool Frame::replyOutsideBlock() const {
-    fail(msg::kReplyOutsideBlock);
+bool Frame::badReply(const ReplyReader& reply) const {
+    if (reply.faulted()) {
+        state().link.explainBlockFault();
+        reportCallError();
+    } else {
+        fail(msg::kReplyOutsideBlock);
+    }
     return false;
 }
 
@@ -79,8 +89,11 @@ bool matrixSize(int rows, int cols, std::uint64_t& count) {
 
 bool Frame::outputInt32Like(int k, ReplyReader& reply, SciErr (*allocate)(void*, int, int, int, int**)) {
     const std::int32_t value = reply.int32();
-    if (!reply.ok()) return replyOutsideBlock();
-    return output(k, allocate, 1, 1, [&](int* data) { *data = value; });
+    if (!reply.ok()) return badReply(reply);
+    return output(k, allocate, 1, 1, [&](int* data) {
+        *data = value;
+        return true;
+    });
 }
 
 bool Frame::outputInt32(int k, ReplyReader& reply) { return outputInt32Like(k, reply, allocMatrixOfInteger32); }
@@ -89,13 +102,12 @@ bool Frame::outputBoolean(int k, ReplyReader& reply) { return outputInt32Like(k,
 
 bool Frame::outputDoubles(int k, ReplyReader& reply, int rows, int cols) {
     std::uint64_t count = 0;
-    if (!matrixSize(rows, cols, count)) return replyOutsideBlock();
-    const std::byte* values = reply.float64s(count);
-    if (values == nullptr) return replyOutsideBlock();
+    if (!matrixSize(rows, cols, count)) return badReply(reply);
+    Float64Values values = reply.float64s(count);
+    if (!values) return badReply(reply);
     // Reply values stand at any offset: copied once, byte-wise, into Scilab's matrix.
-    return output(k, allocMatrixOfDouble, rows, cols, [&](double* data) {
-        if (count != 0) std::memcpy(data, values, count * kFloat64Size);
-    });
+    return output(k, allocMatrixOfDouble, rows, cols,
+                  [&](double* data) { return std::move(values).copyTo(data) || badReply(reply); });
 }
 
 bool Frame::outputStrings(int k, const char* const* texts, int rows, int cols) {
@@ -113,31 +125,22 @@ bool Frame::outputTexts(int k, ReplyReader& reply, int rows, int cols) {
     std::uint64_t count = 0;
     // Every text takes at least its NUL: a count the reply cannot hold is
     // refused before the list is sized from it.
-    if (!matrixSize(rows, cols, count) || count > reply.remaining()) return replyOutsideBlock();
+    if (!matrixSize(rows, cols, count) || count > reply.remaining()) return badReply(reply);
+    // Each text is copied out of the block as it is found, with its NUL:
+    // Scilab measures the texts itself, and the host may write the block at
+    // any time.
     ModuleState& s = state();
-    auto& pointers = s.textPointerList;
-    pointers.resize(static_cast<std::size_t>(count));
-    const std::size_t spanStart = reply.offset();
-    for (auto& pointer : pointers) {
-        const std::string_view text = reply.text();
-        if (text.data() == nullptr) return replyOutsideBlock();
-        pointer = text.data();
-    }
-    if (pointers.empty()) return outputStrings(k, pointers.data(), rows, cols);
-
-    // The texts stand back to back, each behind the previous NUL. Scilab
-    // measures each text itself, and the host may write the block at any
-    // time: it gets a copy, with a NUL put back where each was found.
-    const char* const span = pointers.front();
-    const std::size_t spanLength = reply.offset() - spanStart;
     std::vector<char>& copy = s.replyTexts;
-    copy.resize(spanLength);
-    std::memcpy(copy.data(), span, spanLength);
-    for (std::size_t i = 0; i < pointers.size(); ++i) {
-        const char* const next = i + 1 < pointers.size() ? pointers[i + 1] : span + spanLength;
-        copy[static_cast<std::size_t>(next - span) - 1] = '\0';
-        pointers[i] = copy.data() + (pointers[i] - span);
+    auto& pointers = s.textPointerList;
+    copy.clear();
+    pointers.resize(static_cast<std::size_t>(count));
+    std::vector<std::size_t>& starts = s.replyTextStarts;
+    starts.resize(pointers.size());
+    for (std::size_t& start : starts) {
+        start = copy.size();
+        if (!reply.text(copy)) return badReply(reply);
     }
+    for (std::size_t i = 0; i < pointers.size(); ++i) pointers[i] = copy.data() + starts[i];
     return outputStrings(k, pointers.data(), rows, cols);
 }
 

@@ -35,7 +35,10 @@ public:
 
     // Outputs: output k goes to stack position nIn + k and is assigned.
     // Each returns false after reporting an API error or a reply that runs
-    // past the block; the reader then stands where it stood.
+    // past the block. The reader has moved past the output's fields in
+    // either case, so a later output of the same reply still reads its own
+    // fields (getTwoPhaseProperty's second result relies on that); after a
+    // reply that runs past the block it reads nothing more.
     bool outputInt32(int k, ReplyReader& reply);
     bool outputBoolean(int k, ReplyReader& reply);
     bool outputDoubles(int k, ReplyReader& reply, int rows, int cols);
@@ -54,15 +57,17 @@ public:
         Scierror(999, format, fname_, args...);
     }
     void apiError(SciErr& error) const { printError(&error, 0); }
-    // Reports a reply that runs past the block; always false.
-    bool replyOutsideBlock() const;
+    // Reports a reply that could not be read: one that runs past the block,
+    // or a block the host has taken away (reply.faulted()). Always false.
+    bool badReply(const ReplyReader& reply) const;
 
     char* name() const { return fname_; }
     void* ctx() const { return ctx_; }
 
 private:
     // The one output sequence: allocate at nIn + k, print an API error, or
-    // fill the data and assign output k.
+    // fill the data and assign output k; a fill that fails (and reports)
+    // leaves it unassigned.
     template <typename T, typename Fill>
     bool output(int k, SciErr (*allocate)(void*, int, int, int, T**), int rows, int cols, Fill fill) {
         const int position = inputCount() + k;
@@ -72,7 +77,7 @@ private:
             apiError(error);
             return false;
         }
-        fill(data);
+        if (!fill(data)) return false;
         *assignOutputVariable(ctx_, k) = position;
         return true;
     }

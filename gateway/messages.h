@@ -13,6 +13,8 @@ inline constexpr char kInternalError[] = "%s: internal error\n";
 inline constexpr char kRequestTooLarge[] = "%s: the request does not fit in the shared memory block\n";
 inline constexpr char kReplyOutsideBlock[] = "%s: the reply runs past the end of the shared memory block\n";
 inline constexpr char kOutOfMemory[] = "%s: not enough memory\n";
+// Any exception but an allocation failure that a handler let escape.
+inline constexpr char kUnexpectedException[] = "%s: unexpected failure inside the gateway; the call was abandoned\n";
 inline constexpr char kPhaseIndexOutOfRange[] =
     "%s: the reply names phase %d, but vantorelInit declared %d phase names\n";
 inline constexpr char kNegativePhaseCount[] = "%s: the reply gives a negative number of phases (%d)\n";

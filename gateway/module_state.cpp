@@ -44,6 +44,7 @@ void ModuleState::releaseOversizedBuffers() {
     releaseIfOversized(scratchText3.bytes);
     releaseIfOversized(textPointerList);
     releaseIfOversized(replyTexts);
+    releaseIfOversized(replyTextStarts);
     releaseIfOversized(reportLineLengths);
     releaseIfOversized(reportLineBuffers);
     releaseIfOversized(reportLinePointers);

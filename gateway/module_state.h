@@ -31,8 +31,10 @@ struct ModuleState {
     ScratchText scratchText2;
     ScratchText scratchText3;
     std::vector<const char*> textPointerList;
-    // Texts of a reply, copied out of the block for Scilab, each with its NUL.
+    // Texts of a reply, copied out of the block for Scilab, each with its
+    // NUL, and where each starts.
     std::vector<char> replyTexts;
+    std::vector<std::size_t> replyTextStarts;
     std::vector<std::string> phaseNames;
     std::int32_t compoundCount = 0;
     // setReport's lines: their lengths, one buffer each, and the buffers' starts.

@@ -15,8 +15,10 @@ bool apiOk(Frame& frame, SciErr error) {
     return false;
 }
 
-bool scalar(Frame& frame, int position, int rows, int cols, const char* message) {
-    if (rows == 1 && cols == 1) return true;
+bool flat(Frame& frame, int* address) { return isHypermatType(frame.ctx(), address) == 0; }
+
+bool scalar(Frame& frame, int position, int* address, int rows, int cols, const char* message) {
+    if (rows == 1 && cols == 1 && flat(frame, address)) return true;
     frame.fail(message, position);
     return false;
 }
@@ -24,7 +26,7 @@ bool scalar(Frame& frame, int position, int rows, int cols, const char* message)
 bool singleStringShape(Frame& frame, int position, int* address) {
     int rows = 0, cols = 0;
     if (!apiOk(frame, getMatrixOfString(frame.ctx(), address, &rows, &cols, nullptr, nullptr))) return false;
-    return scalar(frame, position, rows, cols, msg::kSingleStringExpected);
+    return scalar(frame, position, address, rows, cols, msg::kSingleStringExpected);
 }
 
 bool stringText(Frame& frame, int* address, ScratchText& into) {
@@ -47,7 +49,7 @@ bool integerElement(Frame& frame, int position, int* address, Reader reader, std
     int rows = 0, cols = 0;
     T* data = nullptr;
     if (!apiOk(frame, reader(frame.ctx(), address, &rows, &cols, &data))) return false;
-    if (!scalar(frame, position, rows, cols)) return false;
+    if (!scalar(frame, position, address, rows, cols)) return false;
     value = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(*data)));
     return true;
 }
@@ -110,7 +112,7 @@ bool readRealScalarArg(Frame& frame, int position, double& value) {
     if (!step::address(frame, position, address)) return false;
     int rows = 0, cols = 0;
     const double* data = step::realMatrix(frame, position, address, msg::kComplexNotReal, rows, cols);
-    if (data == nullptr || !step::scalar(frame, position, rows, cols)) return false;
+    if (data == nullptr || !step::scalar(frame, position, address, rows, cols)) return false;
     value = *data;
     return true;
 }
@@ -125,7 +127,7 @@ bool readIntegerArg(Frame& frame, int position, std::int32_t& value) {
     }
     int rows = 0, cols = 0;
     const double* data = step::realMatrix(frame, position, address, msg::kComplexNotInteger, rows, cols);
-    if (data == nullptr || !step::scalar(frame, position, rows, cols)) return false;
+    if (data == nullptr || !step::scalar(frame, position, address, rows, cols)) return false;
     const double rounded = std::floor(*data + 0.5);
     if (std::isnan(rounded)) {
         frame.fail(msg::kNotAnInteger, position);
@@ -154,7 +156,8 @@ const double* readCompositionArg(Frame& frame, int position, CompositionMessage 
     int rows = 0, cols = 0;
     const double* data = step::realMatrix(frame, position, address, msg::kComplexNotReal, rows, cols);
     if (data == nullptr) return nullptr;
-    if (!((rows == 1 && cols == count) || (cols == 1 && rows == count))) return sizeFailure();
+    if (!((rows == 1 && cols == count) || (cols == 1 && rows == count)) || !step::flat(frame, address))
+        return sizeFailure();
     return data;
 }
 
@@ -171,7 +174,7 @@ bool readStringVectorArg(Frame& frame, int position, std::vector<std::string>& t
     }
     int rows = 0, cols = 0;
     if (!step::apiOk(frame, getMatrixOfString(frame.ctx(), address, &rows, &cols, nullptr, nullptr))) return false;
-    if (rows != 1 && cols != 1) {
+    if ((rows != 1 && cols != 1) || !step::flat(frame, address)) {
         frame.fail(msg::kStringVectorExpected, position);
         return false;
     }

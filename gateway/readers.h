@@ -51,8 +51,13 @@ namespace step {
 bool address(Frame& frame, int position, int*& address);
 // A SciErr that is not an error passes; an error is printed.
 bool apiOk(Frame& frame, SciErr error);
-// rows x cols is 1 x 1, else the message with the position.
-bool scalar(Frame& frame, int position, int rows, int cols, const char* message = msg::kScalarExpected);
+// Whether the variable has two dimensions at most: Scilab reports only the
+// first two of a hypermatrix's, so a 1 x 1 x 2 would pass for a scalar.
+bool flat(Frame& frame, int* address);
+// The variable at address (rows x cols as the API gave them) is 1 x 1,
+// else the message with the position.
+bool scalar(Frame& frame, int position, int* address, int rows, int cols,
+            const char* message = msg::kScalarExpected);
 // A string matrix known to be one: its dimensions, then 1x1 or the message.
 bool singleStringShape(Frame& frame, int position, int* address);
 // The text of a 1x1 string matrix into a scratch buffer.

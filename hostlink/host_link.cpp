@@ -100,7 +100,7 @@ void HostLink::setWaitError(Wait wait) {
     switch (wait) {
     case Wait::Reply: break;
     case Wait::Canceled: callError_ = msg::kCanceledOnTimeout; break;
-    case Wait::Failed: callError_ = msg::kWaitFailed; break;
+    case Wait::Failed: callError_ = platform_->eventsBroken() ? msg::kEventsBroken : msg::kWaitFailed; break;
     case Wait::HostEnded: callError_ = msg::kHostEnded; break;
     }
 }
@@ -108,12 +108,23 @@ void HostLink::setWaitError(Wait wait) {
 // A host that signalled more than once must not answer this call early; one
 // that keeps signalling fails the call, bounded by count and by the wait a
 // call may take.
-bool HostLink::takeStrayReplies() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(replyWaitMs_);
-    for (int taken = 0; platform_->wait(replyEvent_, 0) == WaitResult::Signalled; ++taken) {
-        if (taken == kMostStrayReplies || std::chrono::steady_clock::now() >= deadline) return false;
+HostLink::Drain HostLink::takeStrayReplies() {
+    // The clock is read only once a stray signal has come: most calls find none.
+    std::chrono::steady_clock::time_point deadline{};
+    for (int taken = 0;; ++taken) {
+        switch (platform_->wait(replyEvent_, 0)) {
+        case WaitResult::Signalled: break;
+        case WaitResult::TimedOut: return Drain::Done;
+        case WaitResult::Failed: return platform_->eventsBroken() ? Drain::Broken : Drain::Done;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (taken == 0) deadline = now + std::chrono::milliseconds(replyWaitMs_);
+        if (taken == kMostStrayReplies || now >= deadline) return Drain::Endless;
     }
-    return true;
+}
+
+void HostLink::explainBlockFault() {
+    callError_ = platform_->viewStillBacked(mapping_, view_) ? msg::kBlockFault : msg::kBlockShrunk;
 }
 
 bool HostLink::beginRequest(RequestWriter& writer, RequestCode code) {
@@ -130,21 +141,18 @@ bool HostLink::beginRequest(RequestWriter& writer, RequestCode code) {
         }
         replyOwed_ = false;
     }
-    if (!takeStrayReplies()) {
-        callError_ = msg::kReplySignalsUnasked;
-        return false;
+    switch (takeStrayReplies()) {
+    case Drain::Done: break;
+    case Drain::Endless: callError_ = msg::kReplySignalsUnasked; return false;
+    case Drain::Broken: callError_ = msg::kEventsBroken; return false;
     }
-    if (!platform_->viewStillBacked(mapping_, view_)) {
-        callError_ = msg::kBlockShrunk;
-        return false;
-    }
-    writer = RequestWriter(view_.base, view_.size, code);
+    writer = RequestWriter(view_.base, view_.size, code, platform_->blockAccess());
     return true;
 }
 
 CallOutcome HostLink::call(ReplyReader& cursor) {
     if (!platform_->setEvent(requestEvent_)) {
-        callError_ = msg::kSignalFailed;
+        callError_ = platform_->eventsBroken() ? msg::kEventsBroken : msg::kSignalFailed;
         return CallOutcome::Failed;
     }
     const Wait wait = awaitReply();
@@ -155,24 +163,25 @@ CallOutcome HostLink::call(ReplyReader& cursor) {
         setWaitError(wait);
         return CallOutcome::Failed;
     }
-    // The host has handed the block back; it may have shrunk it meanwhile.
-    if (!platform_->viewStillBacked(mapping_, view_)) {
-        callError_ = msg::kBlockShrunk;
+    BlockAccess& access = platform_->blockAccess();
+    cursor = ReplyReader(view_.base, view_.size, access);
+    std::int32_t status = 0;
+    if (view_.size < kInt32Size) return CallOutcome::ReplyOutsideBlock;
+    if (!readReplyStatus(view_.base, view_.size, status, access)) {
+        explainBlockFault();  // the host has shrunk the block while it had it
         return CallOutcome::Failed;
     }
-
-    cursor = ReplyReader(view_.base, view_.size);
-    std::int32_t status = 0;
-    if (!readReplyStatus(view_.base, view_.size, status)) return CallOutcome::ReplyOutsideBlock;
     if (status == kReplyOk) return CallOutcome::Ok;
 
-    // The text as far as the NUL found inside the block, and not a byte
-    // more, whatever the host writes meanwhile.
-    ReplyReader textReader(view_.base, view_.size);
-    const std::string_view text = textReader.text();
-    if (text.data() == nullptr) return CallOutcome::ReplyOutsideBlock;
-    callError_.assign(text);
-    return CallOutcome::Failed;
+    // The text as far as the NUL found inside the block, copied as it is
+    // found, whatever the host writes meanwhile.
+    ReplyReader textReader(view_.base, view_.size, access);
+    if (textReader.text(callError_)) return CallOutcome::Failed;
+    if (textReader.faulted()) {
+        explainBlockFault();
+        return CallOutcome::Failed;
+    }
+    return CallOutcome::ReplyOutsideBlock;
 }
 
 }  // namespace vantorel

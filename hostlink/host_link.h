@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -50,17 +51,24 @@ public:
     const std::string& callError() const { return callError_; }
 
     // Makes the block the caller's to write: first takes a reply still owed
-    // by a call cancelled on time-out, then any stray reply signal, then
-    // makes sure the block is still whole. False, with callError, when the
-    // owed reply did not come, the stray signals do not end, the block has
-    // shrunk, or the host process has ended.
+    // by a call cancelled on time-out, then any stray reply signal. False,
+    // with callError, when the owed reply did not come, the stray signals
+    // do not end, the events are broken, or the host process has ended.
+    // The block's size is not looked at: every access of the writer and
+    // the reader is guarded, and one that fails says so (faulted()).
     bool beginRequest(RequestWriter& writer, RequestCode code);
 
     // Hands a written request to the host and waits for its reply.
     CallOutcome call(ReplyReader& cursor);
 
+    // callError for an access to the block that failed: the block has
+    // shrunk, or it could not be touched for another reason. Only after
+    // such a failure is its size looked at.
+    void explainBlockFault();
+
     bool replyOwed() const { return replyOwed_; }
-    // The report file goes the way the platform names it.
+    // The report file is opened and deleted the way the platform says.
+    std::FILE* openReportFile() { return platform::openReportFile(); }
     void deleteReportFile() { platform_->deleteReportFile(); }
     platform::View view() const { return view_; }
 
@@ -74,7 +82,8 @@ private:
     // One round of replyWaitMs_: whole, or in slices of kHostCheckMs with a
     // look at the host process after each (and hostEnded_ set once it ended).
     platform::WaitResult waitOneRound();
-    bool takeStrayReplies();
+    enum class Drain { Done, Endless, Broken };
+    Drain takeStrayReplies();
     // callError from a wait that did not end in a reply.
     void setWaitError(Wait wait);
 

@@ -26,5 +26,10 @@ inline constexpr char kReplySignalsUnasked[] =
 inline constexpr char kBlockShrunk[] =
     "Internal error: the shared memory block of the unit operation has become smaller than when it was opened";
 inline constexpr char kHostEnded[] = "Internal error: the unit operation process has ended";
+// The block faulted while it was within its size (tmpfs out of space, a memory error).
+inline constexpr char kBlockFault[] =
+    "Internal error: the shared memory block of the unit operation could not be read or written";
+inline constexpr char kEventsBroken[] =
+    "Internal error: the events for communication with unit operation have been destroyed";
 
 }  // namespace vantorel::msg

@@ -4,11 +4,28 @@
 
 namespace vantorel {
 
-RequestWriter::RequestWriter(std::byte* block, std::size_t blockSize, RequestCode code)
-    : RequestWriter(block, blockSize, static_cast<std::int32_t>(code)) {}
+bool BlockAccess::copy(void* to, const void* from, std::size_t count) {
+    if (count != 0) std::memcpy(to, from, count);
+    return true;
+}
 
-RequestWriter::RequestWriter(std::byte* block, std::size_t blockSize, std::int32_t firstWord)
-    : block_(block), size_(blockSize), ok_(block != nullptr) {
+bool BlockAccess::copyText(char* to, const void* from, std::size_t count, std::size_t& copied) {
+    const void* end = count != 0 ? memccpy(to, from, 0, count) : nullptr;
+    copied = end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - to) : 0;
+    return true;
+}
+
+BlockAccess& plainBlockAccess() {
+    struct Plain final : BlockAccess {};
+    static Plain plain;
+    return plain;
+}
+
+RequestWriter::RequestWriter(std::byte* block, std::size_t blockSize, RequestCode code, BlockAccess& access)
+    : RequestWriter(block, blockSize, static_cast<std::int32_t>(code), access) {}
+
+RequestWriter::RequestWriter(std::byte* block, std::size_t blockSize, std::int32_t firstWord, BlockAccess& access)
+    : block_(block), size_(blockSize), ok_(block != nullptr), access_(&access) {
     int32(firstWord);
 }
 
@@ -22,13 +39,21 @@ std::byte* RequestWriter::reserve(std::size_t count) {
     return at;
 }
 
+void RequestWriter::put(std::byte* at, const void* bytes, std::size_t count) {
+    if (at != nullptr && count != 0 && !access_->copy(at, bytes, count)) ok_ = false, faulted_ = true;
+}
+
 RequestWriter& RequestWriter::int32(std::int32_t value) {
-    if (std::byte* at = reserve(kInt32Size)) storeInt32(at, value);
+    std::byte bytes[kInt32Size];
+    storeInt32(bytes, value);
+    put(reserve(kInt32Size), bytes, kInt32Size);
     return *this;
 }
 
 RequestWriter& RequestWriter::float64(double value) {
-    if (std::byte* at = reserve(kFloat64Size)) storeFloat64(at, value);
+    std::byte bytes[kFloat64Size];
+    storeFloat64(bytes, value);
+    put(reserve(kFloat64Size), bytes, kFloat64Size);
     return *this;
 }
 
@@ -46,17 +71,28 @@ RequestWriter& RequestWriter::text(const char* bytes, std::size_t length) {
         return *this;
     }
     raw(bytes, length);
-    if (std::byte* at = reserve(1)) *at = std::byte{0};
+    constexpr std::byte nul{0};
+    put(reserve(1), &nul, 1);
     return *this;
 }
 
 RequestWriter& RequestWriter::raw(const void* bytes, std::size_t length) {
-    if (std::byte* at = reserve(length); at != nullptr && length != 0) std::memcpy(at, bytes, length);
+    put(reserve(length), bytes, length);
     return *this;
 }
 
-ReplyReader::ReplyReader(const std::byte* block, std::size_t blockSize)
-    : block_(block), size_(blockSize), offset_(kPayloadOffset), ok_(block != nullptr && blockSize >= kPayloadOffset) {}
+bool Float64Values::copyTo(double* into) && {
+    ReplyReader* reader = reader_;
+    reader_ = nullptr;
+    return reader != nullptr && reader->get(into, at_, static_cast<std::size_t>(count_) * kFloat64Size);
+}
+
+ReplyReader::ReplyReader(const std::byte* block, std::size_t blockSize, BlockAccess& access)
+    : block_(block),
+      size_(blockSize),
+      offset_(kPayloadOffset),
+      ok_(block != nullptr && blockSize >= kPayloadOffset),
+      access_(&access) {}
 
 const std::byte* ReplyReader::take(std::uint64_t count) {
     if (!ok_ || count > size_ - offset_) {
@@ -68,48 +104,82 @@ const std::byte* ReplyReader::take(std::uint64_t count) {
     return at;
 }
 
+bool ReplyReader::get(void* to, const std::byte* from, std::size_t count) {
+    if (count == 0 || access_->copy(to, from, count)) return true;
+    ok_ = false;
+    faulted_ = true;
+    return false;
+}
+
 std::int32_t ReplyReader::int32() {
+    std::byte bytes[kInt32Size];
     const std::byte* at = take(kInt32Size);
-    return at ? loadInt32(at) : 0;
+    return at != nullptr && get(bytes, at, kInt32Size) ? loadInt32(bytes) : 0;
 }
 
 double ReplyReader::float64() {
+    std::byte bytes[kFloat64Size];
     const std::byte* at = take(kFloat64Size);
-    return at ? loadFloat64(at) : 0.0;
+    return at != nullptr && get(bytes, at, kFloat64Size) ? loadFloat64(bytes) : 0.0;
 }
 
-const std::byte* ReplyReader::float64s(std::uint64_t count) {
-    if (ok_ && count > (size_ - offset_) / kFloat64Size) {
-        ok_ = false;
-        return nullptr;
+Float64Values ReplyReader::float64s(std::uint64_t count) {
+    if (ok_ && count > (size_ - offset_) / kFloat64Size) ok_ = false;
+    const std::byte* at = take(count * kFloat64Size);
+    return at != nullptr ? Float64Values(this, at, count) : Float64Values();
+}
+
+namespace {
+
+// A text is copied as it is found, in growing chunks: one pass over its
+// bytes, and room for a long text only when it is long.
+constexpr std::size_t kFirstTextChunk = 256;
+constexpr std::size_t kLargestTextChunk = std::size_t(1) << 16;
+
+template <typename Buffer>
+bool appendText(BlockAccess& access, const std::byte* block, std::size_t size, std::size_t& offset, bool& faulted,
+                Buffer& into) {
+    const std::size_t start = into.size();
+    std::size_t chunk = kFirstTextChunk;
+    for (std::size_t at = offset; at < size; at += chunk, chunk = chunk < kLargestTextChunk ? 2 * chunk : chunk) {
+        if (chunk > size - at) chunk = size - at;
+        const std::size_t filled = into.size();
+        into.resize(filled + chunk);
+        std::size_t copied = 0;
+        if (!access.copyText(into.data() + filled, block + at, chunk, copied)) {
+            faulted = true;
+            break;
+        }
+        if (copied != 0) {
+            into.resize(filled + copied);
+            offset = at + copied;
+            return true;
+        }
     }
-    return take(count * kFloat64Size);
+    into.resize(start);
+    return false;
 }
 
-const std::byte* ReplyReader::int32s(std::uint64_t count) {
-    if (ok_ && count > (size_ - offset_) / kInt32Size) {
-        ok_ = false;
-        return nullptr;
-    }
-    return take(count * kInt32Size);
+}  // namespace
+
+bool ReplyReader::text(std::vector<char>& into) {
+    if (!ok_) return false;
+    ok_ = appendText(*access_, block_, size_, offset_, faulted_, into);
+    return ok_;
 }
 
-std::string_view ReplyReader::text() {
-    if (!ok_) return {};
-    const void* nul = std::memchr(block_ + offset_, 0, size_ - offset_);
-    if (nul == nullptr) {
-        ok_ = false;
-        return {};
-    }
-    const auto* start = reinterpret_cast<const char*>(block_ + offset_);
-    const auto length = static_cast<std::size_t>(static_cast<const std::byte*>(nul) - (block_ + offset_));
-    take(length + 1);
-    return {start, length};
+bool ReplyReader::text(std::string& into) {
+    into.clear();
+    if (!ok_) return false;
+    ok_ = appendText(*access_, block_, size_, offset_, faulted_, into);
+    if (ok_) into.pop_back();  // the NUL
+    return ok_;
 }
 
-bool readReplyStatus(const std::byte* block, std::size_t blockSize, std::int32_t& status) {
-    if (block == nullptr || blockSize < kInt32Size) return false;
-    status = loadInt32(block);
+bool readReplyStatus(const std::byte* block, std::size_t blockSize, std::int32_t& status, BlockAccess& access) {
+    std::byte bytes[kInt32Size];
+    if (block == nullptr || blockSize < kInt32Size || !access.copy(bytes, block, kInt32Size)) return false;
+    status = loadInt32(bytes);
     return true;
 }
 

@@ -3,22 +3,45 @@
 // nothing is ever read or written outside the block.
 //
 // Both keep a sticky failure flag: once a field would cross the end of the
-// block, nothing more is written or read and the handler checks ok() once.
+// block, or the block cannot be touched, nothing more is written or read
+// and the handler checks ok() once.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "protocol/block.h"
 
 namespace vantorel {
 
+// How the writer and the reader reach the block's bytes. Plain access
+// copies; the gateway's POSIX access guards each copy, so that a host that
+// shrinks its block under it makes the access fail instead of raising
+// SIGBUS. Every byte of the block goes through one of these two.
+class BlockAccess {
+public:
+    // Copies count bytes; false when the block could not be touched.
+    virtual bool copy(void* to, const void* from, std::size_t count);
+    // Copies from `from` up to and including the first NUL among count
+    // bytes into to (room for count): copied is how many were copied, NUL
+    // included, or 0 when there is no NUL among them (all count copied).
+    virtual bool copyText(char* to, const void* from, std::size_t count, std::size_t& copied);
+
+protected:
+    ~BlockAccess() = default;
+};
+
+BlockAccess& plainBlockAccess();
+
 class RequestWriter {
 public:
     RequestWriter() = default;
     // Starts a request: the code at offset 0, the cursor at offset 4.
-    RequestWriter(std::byte* block, std::size_t blockSize, RequestCode code);
+    RequestWriter(std::byte* block, std::size_t blockSize, RequestCode code,
+                  BlockAccess& access = plainBlockAccess());
 
     RequestWriter& int32(std::int32_t value);
     RequestWriter& float64(double value);
@@ -30,20 +53,25 @@ public:
     RequestWriter& raw(const void* bytes, std::size_t length);
 
     bool ok() const { return ok_; }
+    // Whether a write failed because the block could not be touched.
+    bool faulted() const { return faulted_; }
     // Bytes the request occupies so far, request code included.
     std::size_t length() const { return offset_; }
 
 protected:
     // Any first word: a request code, or a reply's status.
-    RequestWriter(std::byte* block, std::size_t blockSize, std::int32_t firstWord);
+    RequestWriter(std::byte* block, std::size_t blockSize, std::int32_t firstWord, BlockAccess& access);
 
 private:
     std::byte* reserve(std::size_t count);
+    void put(std::byte* at, const void* bytes, std::size_t count);
 
     std::byte* block_ = nullptr;
     std::size_t size_ = 0;
     std::size_t offset_ = 0;
     bool ok_ = false;
+    bool faulted_ = false;
+    BlockAccess* access_ = &plainBlockAccess();
 };
 
 // The host's side of the same fields: a reply from offset 0, its status
@@ -51,42 +79,74 @@ private:
 class ReplyWriter : public RequestWriter {
 public:
     ReplyWriter(std::byte* block, std::size_t blockSize, std::int32_t status)
-        : RequestWriter(block, blockSize, status) {}
+        : RequestWriter(block, blockSize, status, plainBlockAccess()) {}
 };
 
+class ReplyReader;
+
+// count float64 values the reader has moved past and not read yet. Their
+// one use is one copy out of the block.
+class Float64Values {
+public:
+    Float64Values() = default;
+    explicit operator bool() const { return reader_ != nullptr; }
+    std::uint64_t count() const { return count_; }
+    // Copies them into into (room for count), host order; false when the
+    // block could not be read.
+    bool copyTo(double* into) &&;
+
+private:
+    friend class ReplyReader;
+    Float64Values(ReplyReader* reader, const std::byte* at, std::uint64_t count)
+        : reader_(reader), at_(at), count_(count) {}
+    ReplyReader* reader_ = nullptr;
+    const std::byte* at_ = nullptr;
+    std::uint64_t count_ = 0;
+};
+
+// The one way to a reply's bytes. Each field is read once, by value or as
+// one copy, and the cursor moves past it: a host that writes the block
+// after it has signalled can change nothing that was read, checked and
+// then used.
 class ReplyReader {
 public:
     ReplyReader() = default;
     // A cursor at offset 4, where every reply payload begins.
-    ReplyReader(const std::byte* block, std::size_t blockSize);
+    ReplyReader(const std::byte* block, std::size_t blockSize, BlockAccess& access = plainBlockAccess());
 
     std::int32_t int32();
     double float64();
-    // Start of count float64 values (unaligned; copy them with memcpy), or
-    // null when they would run past the block.
-    const std::byte* float64s(std::uint64_t count);
-    // The text at the cursor, without its NUL; a null data() when no NUL
-    // ends it inside the block. The block stays shared with the host: a
-    // caller copies size() bytes and never measures the text again.
-    std::string_view text();
+    // The next count float64 values, or none when they would run past the block.
+    Float64Values float64s(std::uint64_t count);
+    // The text at the cursor appended to into with its NUL; false, into as
+    // it was, when no NUL ends it inside the block.
+    bool text(std::vector<char>& into);
+    // The text's bytes alone, in place of into's content.
+    bool text(std::string& into);
 
     bool ok() const { return ok_; }
+    // Whether a read failed because the block could not be touched.
+    bool faulted() const { return faulted_; }
     std::size_t offset() const { return offset_; }
     // Bytes between the cursor and the end of the block; 0 once failed.
     std::size_t remaining() const { return ok_ ? size_ - offset_ : 0; }
-    // Moves past count int32 values and returns their start, or null.
-    const std::byte* int32s(std::uint64_t count);
 
 private:
+    friend class Float64Values;
     const std::byte* take(std::uint64_t count);
+    bool get(void* to, const std::byte* from, std::size_t count);
 
     const std::byte* block_ = nullptr;
     std::size_t size_ = 0;
     std::size_t offset_ = 0;
     bool ok_ = false;
+    bool faulted_ = false;
+    BlockAccess* access_ = &plainBlockAccess();
 };
 
-// The reply status at offset 0, or false when the block cannot hold it.
-bool readReplyStatus(const std::byte* block, std::size_t blockSize, std::int32_t& status);
+// The reply status at offset 0, or false when the block cannot hold it or
+// cannot be read.
+bool readReplyStatus(const std::byte* block, std::size_t blockSize, std::int32_t& status,
+                     BlockAccess& access = plainBlockAccess());
 
 }  // namespace vantorel

@@ -28,10 +28,12 @@ inline Poll pollSemaphore(sem_t* sem) {
     return Poll::Taken;
 }
 
-// A zero time-out only takes a pending post. Otherwise spin() polls first
-// and the wait then blocks up to an absolute monotonic deadline taken before
-// the spin, so the whole wait lasts timeoutMs, one resumed after EINTR uses
-// only the time left, and a change of the wall clock does not move it.
+// A zero time-out only takes a pending post. Otherwise spin(start) polls
+// first and the wait then blocks up to an absolute monotonic deadline taken
+// before the spin, so the whole wait lasts timeoutMs, one resumed after
+// EINTR uses only the time left, and a change of the wall clock does not
+// move it. The clock is read once for both (steady_clock is
+// CLOCK_MONOTONIC on Linux).
 template <typename Spin>
 SemaphoreWait waitSemaphoreAfter(sem_t* sem, std::uint32_t timeoutMs, Spin spin) {
     if (timeoutMs == 0) {
@@ -42,16 +44,17 @@ SemaphoreWait waitSemaphoreAfter(sem_t* sem, std::uint32_t timeoutMs, Spin spin)
         }
         return SemaphoreWait::Failed;
     }
-    timespec deadline{};
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    const long long ns = deadline.tv_nsec + static_cast<long long>(timeoutMs % 1000) * 1000000LL;
-    deadline.tv_sec += static_cast<time_t>(timeoutMs / 1000 + ns / 1000000000LL);
-    deadline.tv_nsec = static_cast<long>(ns % 1000000000LL);
-    switch (spin()) {
+    const SpinClock::time_point start = SpinClock::now();
+    switch (spin(start)) {
         case Poll::Taken: return SemaphoreWait::Signalled;
         case Poll::Failed: return SemaphoreWait::Failed;
         case Poll::Empty: break;
     }
+    const auto until = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        (start + std::chrono::milliseconds(timeoutMs)).time_since_epoch());
+    timespec deadline{};
+    deadline.tv_sec = static_cast<time_t>(until.count() / 1000000000LL);
+    deadline.tv_nsec = static_cast<long>(until.count() % 1000000000LL);
     while (sem_clockwait(sem, CLOCK_MONOTONIC, &deadline) != 0) {
         if (errno == ETIMEDOUT) return SemaphoreWait::TimedOut;
         if (errno != EINTR) return SemaphoreWait::Failed;
@@ -61,15 +64,15 @@ SemaphoreWait waitSemaphoreAfter(sem_t* sem, std::uint32_t timeoutMs, Spin spin)
 
 // The wait of the gateway and the host: the spin of spin_wait.h, then blocking.
 inline SemaphoreWait waitSemaphore(sem_t* sem, std::uint32_t timeoutMs) {
-    return waitSemaphoreAfter(sem, timeoutMs, [&] {
-        return spinBeforeBlocking([sem] { return pollSemaphore(sem); }, timeoutMs);
+    return waitSemaphoreAfter(sem, timeoutMs, [&](SpinClock::time_point start) {
+        return spinBeforeBlocking([sem] { return pollSemaphore(sem); }, timeoutMs, start);
     });
 }
 
 // The same with a given spin, whatever the CPUs: for measuring (0: block at once).
 inline SemaphoreWait waitSemaphoreSpinning(sem_t* sem, std::uint32_t timeoutMs, std::chrono::nanoseconds budget) {
-    return waitSemaphoreAfter(sem, timeoutMs, [&] {
-        return spinForSignal([sem] { return pollSemaphore(sem); }, spinWithin(budget, timeoutMs));
+    return waitSemaphoreAfter(sem, timeoutMs, [&](SpinClock::time_point start) {
+        return spinForSignal([sem] { return pollSemaphore(sem); }, spinWithin(budget, timeoutMs), start);
     });
 }
 

@@ -41,6 +41,10 @@ inline constexpr std::chrono::microseconds kSpinBudget{VANTOREL_SPIN_WAIT_US};
 // fraction of a microsecond.
 inline constexpr std::chrono::microseconds kEagerPolling{4};
 inline constexpr unsigned kMaxPausesBetweenPolls = 16;
+// The clock is read after every few polls only: in a virtual machine one
+// read costs about as much as a poll and its pause. The spin then runs
+// past its budget by at most this many polls.
+inline constexpr unsigned kPollsPerClockRead = 8;
 
 // One poll of the event: a signal taken (and so consumed), none yet, or the
 // event cannot be waited on.
@@ -98,19 +102,23 @@ inline SpinGate& spinGate() {
     return gate;
 }
 
-// Polls until poll() takes a signal or fails, or budget has passed.
+using SpinClock = std::chrono::steady_clock;
+
+// Polls until poll() takes a signal or fails, or budget has passed since
+// start (a wait that has read the clock already passes what it read).
 // poll must not block.
 template <typename PollOnce>
-Poll spinForSignal(PollOnce poll, std::chrono::nanoseconds budget) {
+Poll spinForSignal(PollOnce poll, std::chrono::nanoseconds budget, SpinClock::time_point start = SpinClock::now()) {
     if (budget <= std::chrono::nanoseconds::zero()) return Poll::Empty;
-    const auto start = std::chrono::steady_clock::now();
     unsigned pauses = 1;
-    for (;;) {
+    for (unsigned polls = 1;; ++polls) {
         const Poll result = poll();
         if (result != Poll::Empty) return result;
-        const auto spun = std::chrono::steady_clock::now() - start;
-        if (spun >= budget) return Poll::Empty;
-        if (spun >= kEagerPolling && pauses < kMaxPausesBetweenPolls) pauses *= 2;
+        if (polls % kPollsPerClockRead == 0) {
+            const auto spun = SpinClock::now() - start;
+            if (spun >= budget) return Poll::Empty;
+            if (spun >= kEagerPolling && pauses < kMaxPausesBetweenPolls) pauses *= 2;
+        }
         for (unsigned i = 0; i < pauses; ++i) pauseProcessor();
     }
 }
@@ -123,10 +131,10 @@ inline std::chrono::nanoseconds spinWithin(std::chrono::nanoseconds budget, std:
 
 // The spin of a wait of timeoutMs before it blocks: none while the gate is shut.
 template <typename PollOnce>
-Poll spinBeforeBlocking(PollOnce poll, std::uint32_t timeoutMs) {
+Poll spinBeforeBlocking(PollOnce poll, std::uint32_t timeoutMs, SpinClock::time_point start = SpinClock::now()) {
     if constexpr (kSpinBudget.count() == 0) return Poll::Empty;  // a build without the spin
     SpinGate& gate = spinGate();
-    const Poll result = gate.open() ? spinForSignal(poll, spinWithin(kSpinBudget, timeoutMs)) : Poll::Empty;
+    const Poll result = gate.open() ? spinForSignal(poll, spinWithin(kSpinBudget, timeoutMs), start) : Poll::Empty;
     if (result == Poll::Empty) gate.countBlock();
     return result;
 }

@@ -66,7 +66,7 @@ int sciGetTwoPhaseProperty(char* fname, void* ctx) {
     // script must have asked for that many.
     const std::int32_t valueShape = reply->int32();
     if (!reply->ok()) {
-        frame.replyOutsideBlock();
+        frame.badReply(*reply);
         return 0;
     }
     const std::optional<TwoPhaseShape> shape = twoPhaseShape(valueShape, s.compoundCount);
@@ -80,7 +80,7 @@ int sciGetTwoPhaseProperty(char* fname, void* ctx) {
     const std::uint64_t values = std::uint64_t(shape->results) * std::uint64_t(shape->each.rows) *
                                  std::uint64_t(shape->each.cols);
     if (values > reply->remaining() / kFloat64Size) {
-        frame.replyOutsideBlock();
+        frame.badReply(*reply);
         return 0;
     }
     frame.outputDoubles(1, *reply, shape->each.rows, shape->each.cols);

@@ -30,7 +30,7 @@ bool readParameterValue(Frame& frame, ParameterValue& value, ScratchText& text) 
     if (isDoubleType(ctx, address)) {
         value.kind = kValueReal;
         const double* data = step::realMatrix(frame, kPosition, address, msg::kComplexNotInteger, rows, cols);
-        if (data == nullptr || !step::scalar(frame, kPosition, rows, cols)) return false;
+        if (data == nullptr || !step::scalar(frame, kPosition, address, rows, cols)) return false;
         value.real = *data;  // a whole number stays real
         return true;
     }
@@ -42,7 +42,7 @@ bool readParameterValue(Frame& frame, ParameterValue& value, ScratchText& text) 
         value.kind = kValueBoolean;
         int* data = nullptr;
         if (!step::apiOk(frame, getMatrixOfBoolean(ctx, address, &rows, &cols, &data))) return false;
-        if (!step::scalar(frame, kPosition, rows, cols, msg::kBooleanScalarExpected)) return false;
+        if (!step::scalar(frame, kPosition, address, rows, cols, msg::kBooleanScalarExpected)) return false;
         value.integer = *data;
         return true;
     }
@@ -73,7 +73,7 @@ int sciGetParameter(char* fname, void* ctx) {
         if (reply->ok())
             frame.fail(msg::kInternalError);
         else
-            frame.replyOutsideBlock();
+            frame.badReply(*reply);
     }
     return 0;
 }

@@ -1,13 +1,12 @@
 // setReport: the report's lines go to the host through the report file,
-// written before the request and deleted once the call is over, whatever
-// its outcome.
+// written once the block is ours and before the request, and deleted once
+// the call is over, whatever its outcome.
 #include <cstdio>
 
 #include "gateway/frame.h"
 #include "gateway/handlers.h"
 #include "gateway/messages.h"
 #include "gateway/readers.h"
-#include "protocol/wire.h"
 
 namespace vantorel::gateway {
 namespace {
@@ -25,7 +24,7 @@ bool readReportLines(Frame& frame, ModuleState& s) {
     }
     int rows = 0, cols = 0;
     if (!step::apiOk(frame, getMatrixOfString(frame.ctx(), address, &rows, &cols, nullptr, nullptr))) return false;
-    if (rows != 1 && cols != 1) {
+    if ((rows != 1 && cols != 1) || !step::flat(frame, address)) {
         frame.fail(msg::kReportVectorExpected);
         return false;
     }
@@ -47,7 +46,7 @@ bool readReportLines(Frame& frame, ModuleState& s) {
 
 // Binary, so that every line ends in CR LF and nothing is translated.
 bool writeReportFile(const ModuleState& s) {
-    std::FILE* file = std::fopen(kReportFileName, "wb");
+    std::FILE* file = state().link.openReportFile();
     if (file == nullptr) return false;
     for (std::size_t i = 0; i < s.reportLinePointers.size(); ++i) {
         std::fwrite(s.reportLinePointers[i], 1, std::size_t(s.reportLineLengths[i]), file);
@@ -70,13 +69,15 @@ int sciSetReport(char* fname, void* ctx) {
     ModuleState& s = state();
     ScratchText& title = s.scratchText1;
     if (!readStringArg(frame, 1, title) || !readReportLines(frame, s)) return 0;
+    // A host still serving a cancelled call may still be reading the last
+    // report: its reply is taken before the file is written again.
+    RequestWriter* request = frame.startRequest();
+    if (request == nullptr) return 0;
     if (!writeReportFile(s)) {
         frame.fail(msg::kReportFileNotOpened);
         return 0;
     }
     const ReportFileDeletion deletion;
-    RequestWriter* request = frame.startRequest();
-    if (request == nullptr) return 0;
     request->text(title.view());
     frame.send();  // no reply payload; a failure is already reported
     return 0;

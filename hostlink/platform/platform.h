@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "protocol/block_io.h"
 #include "protocol/host_process.h"
 #include "protocol/wire.h"
 
@@ -46,12 +47,20 @@ public:
     // POSIX host can shrink its object while it is mapped, and touching a
     // page past the object's new end raises SIGBUS.
     virtual bool viewStillBacked(Handle mapping, View view) = 0;
+    // How the link touches the view's bytes: POSIX guards every access, so
+    // that one the host has taken away fails (then viewStillBacked tells
+    // why) instead of raising SIGBUS; a Win32 view cannot shrink.
+    virtual BlockAccess& blockAccess() { return plainBlockAccess(); }
 
     virtual Handle openEvent(const std::string& name) = 0;
     virtual void closeEvent(Handle event) = 0;
     virtual bool setEvent(Handle event) = 0;
     // Waits up to timeoutMs (0: only looks); a signal taken here is consumed.
     virtual WaitResult wait(Handle event, std::uint32_t timeoutMs) = 0;
+    // Whether the memory of an opened event has been taken away since (a
+    // POSIX host that truncates a semaphore's file); its waits then fail
+    // and its signals go nowhere.
+    virtual bool eventsBroken() { return false; }
 
     // The modal time-out question; anything but an explicit Retry is Cancel.
     virtual TimeoutAnswer askRetryOrCancel(const char* text, const char* caption) = 0;
@@ -71,5 +80,12 @@ Platform& systemPlatform();
 // and without blocking: a FIFO under the name would otherwise hold the
 // library's load for ever. Win32 opens whatever is there, as it always has.
 std::FILE* openIdFile(const char* path);
+
+// Opens the report file (kReportFileName in the current directory) for
+// binary writing, emptied, or null. POSIX writes only a regular file of
+// that name: it follows no link and does not wait on a FIFO, and leaves
+// whatever else stands under the name as it was. Win32 opens it as it
+// always has.
+std::FILE* openReportFile();
 
 }  // namespace vantorel::platform

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "hostlink/platform/bus_guard.h"
 #include "hostlink/platform/platform.h"
 #include "hostlink/platform/terminal_prompt.h"
 #include "waits/process_stat.h"
@@ -20,14 +21,19 @@ namespace {
 
 std::string objectName(const std::string& name) { return "/" + name; }
 
+// Objects of another user are not the host's, whatever their mode says:
+// anyone may create a name in /dev/shm before the host does.
+bool ours(const struct stat& st) { return st.st_uid == geteuid(); }
+
 // glibc keeps a named semaphore in the file sem.NAME under /dev/shm and maps
 // it without looking at its size: an empty file there makes the first
-// sem_post or sem_wait raise SIGBUS. Only a file that can hold a semaphore
-// is handed to sem_open.
+// sem_post or sem_wait raise SIGBUS. Only a file of ours that can hold a
+// semaphore is handed to sem_open. (/dev/shm is sticky: nobody else can put
+// another file in its place before it is opened.)
 bool semaphoreFileHoldsASemaphore(const std::string& name) {
     struct stat st {};
     const std::string path = "/dev/shm/sem." + name;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ours(st) &&
            static_cast<std::uintmax_t>(st.st_size) >= sizeof(sem_t);
 }
 
@@ -40,7 +46,13 @@ class PosixPlatform final : public Platform {
 public:
     Handle openMapping(const std::string& name) override {
         const int fd = shm_open(objectName(name).c_str(), O_RDWR, 0);
-        return fd < 0 ? Handle{} : Handle{fd + 1};
+        if (fd < 0) return {};
+        struct stat st {};
+        if (fstat(fd, &st) != 0 || !ours(st)) {
+            close(fd);
+            return {};
+        }
+        return Handle{fd + 1};
     }
 
     View mapView(Handle mapping) override {
@@ -49,10 +61,14 @@ public:
         const auto size = static_cast<std::size_t>(st.st_size);
         void* base = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, asFd(mapping), 0);
         if (base == MAP_FAILED) return {};
+        bus_guard::watchBlock(base, size);
         return {static_cast<std::byte*>(base), size};
     }
 
-    void unmapView(View view) override { munmap(view.base, view.size); }
+    void unmapView(View view) override {
+        bus_guard::forgetBlock(view.base);
+        munmap(view.base, view.size);
+    }
     void closeMapping(Handle mapping) override { close(asFd(mapping)); }
 
     bool viewStillBacked(Handle mapping, View view) override {
@@ -61,17 +77,33 @@ public:
                static_cast<std::uintmax_t>(st.st_size) >= view.size;
     }
 
+    BlockAccess& blockAccess() override { return bus_guard::access(); }
+
     Handle openEvent(const std::string& name) override {
         if (!semaphoreFileHoldsASemaphore(name)) return {};
         sem_t* sem = sem_open(objectName(name).c_str(), 0);
-        return sem == SEM_FAILED ? Handle{} : Handle{reinterpret_cast<std::intptr_t>(sem)};
+        if (sem == SEM_FAILED) return {};
+        bus_guard::watchSemaphore(sem);
+        return Handle{reinterpret_cast<std::intptr_t>(sem)};
     }
 
-    void closeEvent(Handle event) override { sem_close(asSemaphore(event)); }
-    bool setEvent(Handle event) override { return sem_post(asSemaphore(event)) == 0; }
+    void closeEvent(Handle event) override {
+        bus_guard::forgetSemaphore(asSemaphore(event));
+        sem_close(asSemaphore(event));
+    }
+
+    // A semaphore whose file the host truncated has been replaced by one
+    // that goes nowhere: what was done on it fails.
+    bool setEvent(Handle event) override {
+        return sem_post(asSemaphore(event)) == 0 && !bus_guard::broken(asSemaphore(event));
+    }
+
+    bool eventsBroken() override { return bus_guard::anyBroken(); }
 
     WaitResult wait(Handle event, std::uint32_t timeoutMs) override {
-        switch (waitSemaphore(asSemaphore(event), timeoutMs)) {
+        const SemaphoreWait result = waitSemaphore(asSemaphore(event), timeoutMs);
+        if (bus_guard::broken(asSemaphore(event))) return WaitResult::Failed;
+        switch (result) {
             case SemaphoreWait::Signalled: return WaitResult::Signalled;
             case SemaphoreWait::TimedOut: return WaitResult::TimedOut;
             case SemaphoreWait::Failed: break;
@@ -113,6 +145,16 @@ std::FILE* openIdFile(const char* path) {
     if (fd < 0) return nullptr;
     struct stat st {};
     std::FILE* file = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? fdopen(fd, "r") : nullptr;
+    if (file == nullptr) close(fd);
+    return file;
+}
+
+std::FILE* openReportFile() {
+    // Not emptied by the open: a FIFO or a device under the name is left untouched.
+    const int fd = open(kReportFileName, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    std::FILE* file = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ftruncate(fd, 0) == 0 ? fdopen(fd, "wb") : nullptr;
     if (file == nullptr) close(fd);
     return file;
 }

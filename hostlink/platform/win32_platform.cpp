@@ -81,4 +81,6 @@ Platform& systemPlatform() {
 
 std::FILE* openIdFile(const char* path) { return std::fopen(path, "r"); }
 
+std::FILE* openReportFile() { return std::fopen(kReportFileName, "wb"); }
+
 }  // namespace vantorel::platform

@@ -1,10 +1,10 @@
-// What one call through the host link costs, and what the look at the
-// block's size adds to it: the link on the POSIX platform against a host
-// thread serving real shared memory and semaphores in this process.
+// What one call through the host link costs, and what guarding the block
+// adds to it: the link on the POSIX platform against a host thread serving
+// real shared memory and semaphores in this process.
 //
-// BM_Call/checked is the link as shipped; BM_Call/unchecked the same with
-// the block's size taken on trust; BM_BlockSizeCheck one look alone (a call
-// makes two).
+// BM_Call/guarded is the link as shipped; BM_Call/plain the same with the
+// block's bytes copied unguarded; BM_BlockSizeCheck one look at the block's
+// size, which calls made twice before the guard took its place.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -32,17 +32,18 @@ public:
     }
 };
 
-// The system platform, with the block size check optionally skipped.
-class SizeCheckSwitch final : public platform::Platform {
+// The system platform, with the block's accesses guarded or not.
+class GuardSwitch final : public platform::Platform {
 public:
-    explicit SizeCheckSwitch(bool check) : check_(check) {}
+    explicit GuardSwitch(bool guarded) : guarded_(guarded) {}
     platform::Handle openMapping(const std::string& name) override { return system().openMapping(name); }
     platform::View mapView(platform::Handle mapping) override { return system().mapView(mapping); }
     void unmapView(platform::View view) override { system().unmapView(view); }
     void closeMapping(platform::Handle mapping) override { system().closeMapping(mapping); }
     bool viewStillBacked(platform::Handle mapping, platform::View view) override {
-        return !check_ || system().viewStillBacked(mapping, view);
+        return system().viewStillBacked(mapping, view);
     }
+    BlockAccess& blockAccess() override { return guarded_ ? system().blockAccess() : plainBlockAccess(); }
     platform::Handle openEvent(const std::string& name) override { return system().openEvent(name); }
     void closeEvent(platform::Handle event) override { system().closeEvent(event); }
     bool setEvent(platform::Handle event) override { return system().setEvent(event); }
@@ -57,7 +58,7 @@ public:
 
 private:
     static platform::Platform& system() { return platform::systemPlatform(); }
-    bool check_;
+    bool guarded_;
 };
 
 // A host serving one directory on a thread of its own, and a link attached to it.
@@ -90,7 +91,7 @@ private:
 };
 
 void BM_Call(benchmark::State& state) {
-    SizeCheckSwitch platform(state.range(0) != 0);
+    GuardSwitch platform(state.range(0) != 0);
     ServedLink served(platform);
     if (!served.ready()) {
         state.SkipWithError("the host or the link did not start");
@@ -107,7 +108,7 @@ void BM_Call(benchmark::State& state) {
         benchmark::DoNotOptimize(reply.int32());
     }
 }
-BENCHMARK(BM_Call)->ArgName("checked")->Arg(1)->Arg(0)->UseRealTime();
+BENCHMARK(BM_Call)->ArgName("guarded")->Arg(1)->Arg(0)->UseRealTime();
 
 void BM_BlockSizeCheck(benchmark::State& state) {
     platform::Platform& posix = platform::systemPlatform();
@@ -124,6 +125,25 @@ void BM_BlockSizeCheck(benchmark::State& state) {
     posix.closeMapping(mapping);
 }
 BENCHMARK(BM_BlockSizeCheck);
+
+// One four-byte field copied out of the block, as the reader copies each
+// int32: through the guard (a sigsetjmp without the mask), or plainly.
+void BM_FieldCopy(benchmark::State& state) {
+    GuardSwitch platform(state.range(0) != 0);
+    ServedLink served(platform);
+    if (!served.ready()) {
+        state.SkipWithError("the host or the link did not start");
+        return;
+    }
+    BlockAccess& access = platform.blockAccess();
+    const std::byte* field = served.link().view().base + kPayloadOffset;
+    std::byte value[4];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(access.copy(value, field, sizeof value));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FieldCopy)->ArgName("guarded")->Arg(1)->Arg(0);
 
 }  // namespace
 }  // namespace vantorel

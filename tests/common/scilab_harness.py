@@ -116,8 +116,10 @@ def _scilab_command(directory, body, library):
 
 def _printed_lines(output):
     lines = [line.rstrip("\n") for line in output.splitlines()]
-    # Scilab's own start-up warning when several instances first start at once.
-    return [line for line in lines if line.strip() and not line.startswith("removedir: Warning:")]
+    # Scilab's own start-up warning when several instances first start at
+    # once, and the JVM's notice of its options in the full Scilab.
+    return [line for line in lines
+            if line.strip() and not line.startswith(("removedir: Warning:", "Picked up _JAVA_OPTIONS:"))]
 
 
 class RunningScilab:

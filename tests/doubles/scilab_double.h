@@ -60,6 +60,11 @@ SCILAB_DOUBLE_API int scilabDoublePushIntegers(int precision, int rows, int cols
 SCILAB_DOUBLE_API int scilabDoublePushBooleans(int rows, int cols, const int* data);
 // A variable of any other type code (a list, a polynomial...), without data.
 SCILAB_DOUBLE_API int scilabDoublePushOther(int type);
+// Gives the variable at position the dimensions d1 x d2 x ... (two or more,
+// holding as many elements as it has): getMatrixOf... then report d1 x d2,
+// as Scilab 6 does for a hypermatrix, and isHypermatType tells it apart.
+// Returns 0 when the counts differ.
+SCILAB_DOUBLE_API int scilabDoubleReshape(int position, int dimensionCount, const int* dimensions);
 // What getNbOutputArgument reports (1 unless set; 0 is a statement call).
 SCILAB_DOUBLE_API void scilabDoubleSetOutputCount(int count);
 

@@ -24,6 +24,8 @@ struct Variable {
     int type = 0;
     int rows = 0;
     int cols = 0;
+    // A hypermatrix's dimensions past the first two; empty for a matrix.
+    std::vector<int> moreDimensions;
     bool complex = false;
     std::vector<double> real;
     std::vector<double> imag;
@@ -223,7 +225,11 @@ SciErr create(const char* function, int position, int rows, int cols, int type, 
     return noError();
 }
 
-std::size_t count(const Variable& v) { return std::size_t(v.rows) * std::size_t(v.cols); }
+std::size_t count(const Variable& v) {
+    std::size_t n = std::size_t(v.rows) * std::size_t(v.cols);
+    for (int d : v.moreDimensions) n *= std::size_t(d);
+    return n;
+}
 
 template <typename T>
 SciErr getIntegers(const char* function, void* ctx, int* address, int precision, int* rows, int* cols, T** data) {
@@ -313,6 +319,18 @@ SCILAB_DOUBLE_API int scilabDoublePushOther(int type) {
     v->rows = 1;
     v->cols = 1;
     return push(std::move(v));
+}
+
+SCILAB_DOUBLE_API int scilabDoubleReshape(int position, int dimensionCount, const int* dimensions) {
+    Variable* v = const_cast<Variable*>(at(position));
+    if (v == nullptr || dimensionCount < 2) return 0;
+    std::size_t n = 1;
+    for (int i = 0; i < dimensionCount; ++i) n *= std::size_t(dimensions[i]);
+    if (n != count(*v)) return 0;
+    v->rows = dimensions[0];
+    v->cols = dimensions[1];
+    v->moreDimensions.assign(dimensions + 2, dimensions + dimensionCount);
+    return 1;
 }
 
 SCILAB_DOUBLE_API void scilabDoubleSetOutputCount(int n) { st().outputCount = n; }
@@ -587,6 +605,17 @@ SCILAB_DOUBLE_EXPORT int isVarComplex(void* ctx, int* address) {
         return 0;
     }
     return v->complex ? 1 : 0;
+}
+
+// Scilab 6's test: a variable of more than two dimensions.
+SCILAB_DOUBLE_EXPORT int isHypermatType(void* ctx, int* address) {
+    const ApiCall apiCall("isHypermatType", ctx);
+    const Variable* v = find(address);
+    if (v == nullptr) {
+        misuse("isHypermatType: invalid variable address");
+        return 0;
+    }
+    return v->moreDimensions.empty() ? 0 : 1;
 }
 
 // Scilab's test: a double matrix of 0 x 0.

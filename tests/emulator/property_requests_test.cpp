@@ -311,7 +311,7 @@ TEST(GetPropertyUnitOfMeasure, AnswersTheSIUnitOfEveryKindOfName) {
     ServedUnit served;
     for (const UnitOf& c : cases) {
         Answer answer = served.expectOk(RequestCode::GetPropertyUnitOfMeasure, testing::textField(c.name));
-        EXPECT_EQ(answer.reply.text(), std::string_view(c.unit)) << c.name;
+        EXPECT_EQ(answer.text(), std::string(c.unit)) << c.name;
     }
 }
 

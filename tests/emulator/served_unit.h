@@ -72,16 +72,21 @@ struct Answer {
     bool ok() const { return status == kReplyOk; }
 
     std::vector<double> doubles(std::size_t count) {
-        const std::byte* at = reply.float64s(count);
         std::vector<double> values(count);
-        for (std::size_t i = 0; at != nullptr && i < count; ++i) values[i] = loadFloat64(at + i * kFloat64Size);
+        reply.float64s(count).copyTo(values.data());
         return values;
+    }
+    std::string text() {
+        std::string value;
+        reply.text(value);
+        return value;
     }
     std::vector<std::string> texts(std::size_t count) {
         std::vector<std::string> values;
         for (std::size_t i = 0; i < count; ++i) {
-            const std::string_view text = reply.text();
-            values.emplace_back(text.data() != nullptr ? std::string(text) : std::string());
+            std::string text;
+            reply.text(text);
+            values.push_back(std::move(text));
         }
         return values;
     }
@@ -180,8 +185,7 @@ public:
         answer.reply = ReplyReader(block.data(), block.size());
         if (answer.status != kReplyOk) {
             ReplyReader text(block.data(), block.size());
-            const std::string_view failure = text.text();
-            answer.failure = failure.data() != nullptr ? std::string(failure) : "<no text>";
+            if (!text.text(answer.failure)) answer.failure = "<no text>";
         }
         return answer;
     }

@@ -18,7 +18,7 @@ using testing::TableWriter;
 TEST(UnitQueries, AnswerTheNameAndTheStreamCounts) {
     ServedUnit served;
     Answer name = served.expectOk(RequestCode::GetUnitOperationName);
-    EXPECT_EQ(name.reply.text(), std::string_view("Benzene column top"));
+    EXPECT_EQ(name.text(), std::string("Benzene column top"));
     EXPECT_EQ(served.expectOk(RequestCode::GetNumberOfFeeds).reply.int32(), 1);
     EXPECT_EQ(served.expectOk(RequestCode::GetNumberOfProducts).reply.int32(), 2);
 }
@@ -46,7 +46,7 @@ TEST(GetParameter, AnswersEachKindWithItsTagAndValue) {
     EXPECT_EQ(adiabatic.reply.int32(), 1);
     Answer tag = served.expectOk(RequestCode::GetParameter, testing::textField("tag"));
     EXPECT_EQ(tag.reply.int32(), 3);
-    EXPECT_EQ(tag.reply.text(), std::string_view("T-101"));
+    EXPECT_EQ(tag.text(), std::string("T-101"));
 }
 
 TEST(GetParameter, RefusesAnUnknownNameListingTheParameters) {
@@ -234,7 +234,9 @@ TEST(Requests, AnAnswerThatThrowsBecomesAnInternalFailure) {
     std::int32_t status = 0;
     ASSERT_TRUE(readReplyStatus(block.data(), block.size(), status));
     EXPECT_EQ(status, kReplyFailed);
-    EXPECT_EQ(ReplyReader(block.data(), block.size()).text(), "the unit operation could not answer (internal error)");
+    std::string failure;
+    ReplyReader(block.data(), block.size()).text(failure);
+    EXPECT_EQ(failure, "the unit operation could not answer (internal error)");
     EXPECT_FALSE(served.operation().outcome().products[0].state.has_value());
 }
 

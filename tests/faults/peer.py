@@ -12,6 +12,8 @@ import os
 import threading
 import time
 
+from support import ScilabTest
+
 _libc = ctypes.CDLL("libc.so.6", use_errno=True)
 _libc.sem_open.restype = ctypes.c_void_p
 _libc.sem_open.argtypes = [ctypes.c_char_p, ctypes.c_int, ctypes.c_uint, ctypes.c_uint]
@@ -24,6 +26,9 @@ _names = itertools.count()
 
 # Bounds only against hanging; nothing is timed.
 GENEROUS_WAIT = 30
+# Files through which the Scilab script and the peer take turns.
+SCILAB_READ_IT = "scilab-read-it"
+PEER_DID_IT = "peer-did-it"
 
 
 def fresh_name(what):
@@ -38,6 +43,12 @@ def remove_objects(name):
             os.unlink(path)
         except FileNotFoundError:
             pass
+
+
+def wait_for_file(path):
+    deadline = time.monotonic() + GENEROUS_WAIT
+    while not os.path.exists(path) and time.monotonic() < deadline:
+        time.sleep(0.01)
 
 
 def write_id(directory, text):
@@ -121,3 +132,23 @@ class HostilePeer:
         self.request.close()
         self.reply.close()
         remove_objects(self.name)
+
+
+class PeerTest(ScilabTest):
+    """A Scilab test against one hostile peer at a time, closed after it."""
+
+    def setUp(self):
+        super().setUp()
+        self.peer = None
+
+    def tearDown(self):
+        if self.peer:
+            self.peer.close()
+        super().tearDown()
+
+    def make_peer(self, **options):
+        """A fresh peer in the test's directory, in place of the last one."""
+        if self.peer:
+            self.peer.close()
+        self.peer = HostilePeer(self.dir, **options)
+        return self.peer

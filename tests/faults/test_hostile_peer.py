@@ -3,37 +3,13 @@ for, keeps signalling, shrinks its block while Scilab holds it mapped, or
 makes a block too small for any request. Scilab survives each, and each
 call fails with a message that says why."""
 import os
-import time
 import unittest
 
-from peer import GENEROUS_WAIT, HostilePeer
-from support import BLOCK_SHRUNK, UNASKED_SIGNALS, ScilabTest, attempt, ok_int32, request, show
-
-# Files through which the Scilab script and the peer take turns.
-SCILAB_READ_IT = "scilab-read-it"
-PEER_DID_IT = "peer-did-it"
+from peer import PEER_DID_IT, SCILAB_READ_IT, PeerTest, wait_for_file
+from support import BLOCK_SHRUNK, UNASKED_SIGNALS, attempt, ok_int32, request, show
 
 
-def wait_for_file(path):
-    deadline = time.monotonic() + GENEROUS_WAIT
-    while not os.path.exists(path) and time.monotonic() < deadline:
-        time.sleep(0.01)
-
-
-class HostilePeerTest(ScilabTest):
-    def setUp(self):
-        super().setUp()
-        self.peer = None
-
-    def tearDown(self):
-        if self.peer:
-            self.peer.close()
-        super().tearDown()
-
-    def make_peer(self, **options):
-        self.peer = HostilePeer(self.dir, **options)
-        return self.peer
-
+class HostilePeerTest(PeerTest):
     def turn(self, name):
         return os.path.join(self.dir, name)
 

@@ -103,5 +103,34 @@ class Report(ScilabTest):
         self.assertEqual(self.host.requests(), [])
 
 
+    # Something else under the file's name: refused with the open-failure
+    # message, nothing sent, nothing followed, written or removed.
+    def test_a_link_or_a_fifo_under_the_name_is_left_alone(self):
+        other = os.path.join(self.dir, "other.txt")
+        path = os.path.join(self.dir, REPORT)
+        for kind in ("link", "dangling link", "fifo"):
+            with self.subTest(kind=kind):
+                if kind == "link":
+                    with open(other, "w") as f:
+                        f.write("keep me")
+                    os.symlink("other.txt", path)
+                elif kind == "dangling link":
+                    os.symlink("nowhere.txt", path)
+                else:
+                    os.mkfifo(path)
+                self.serve_reports(["ok"])
+                lines = self.scilab(attempt('setReport("T", "x")'), timeout=60)
+                self.assertEqual(lines, ["ERR setReport: failed to open temporary report file for writing"])
+                self.assertEqual(self.host.requests(), [])
+                self.assertTrue(os.path.lexists(path))
+                self.assertFalse(os.path.exists(os.path.join(self.dir, "nowhere.txt")))
+                if kind == "link":
+                    with open(other) as f:
+                        self.assertEqual(f.read(), "keep me")
+                self.host.stop()
+                self.host = None
+                os.unlink(path)
+
+
 if __name__ == "__main__":
     unittest.main()

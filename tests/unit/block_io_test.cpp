@@ -103,6 +103,19 @@ TEST(RequestWriter, NullBlockFails) {
     EXPECT_FALSE(writer.ok());
 }
 
+std::string& ignored() {
+    static std::string text;
+    return text;
+}
+
+// A block whose payload is length bytes of 'q', ended by a NUL or not.
+std::vector<std::uint8_t> longText(std::size_t length, bool nul) {
+    std::vector<std::uint8_t> block(4 + length, 'q');
+    std::fill_n(block.begin(), 4, 0);
+    if (nul) block.push_back(0);
+    return block;
+}
+
 struct ReaderCase {
     const char* name;
     std::vector<std::uint8_t> block;  // the whole block, offset 0 first
@@ -133,33 +146,56 @@ INSTANTIATE_TEST_SUITE_P(
                    [](ReplyReader& r) { r.float64(); return true; }, false},
         ReaderCase{"TextWithNulAsLastByte", {0, 0, 0, 0, 'a', 'b', 0},
                    [](ReplyReader& r) {
-                       const std::string_view t = r.text();
-                       return t.data() != nullptr && t == "ab" && r.offset() == 7;
+                       std::string t;
+                       return r.text(t) && t == "ab" && r.offset() == 7;
                    },
                    true},
         ReaderCase{"TextWithoutNulInsideTheBlock", {0, 0, 0, 0, 'a', 'b', 'c'},
-                   [](ReplyReader& r) { return r.text().data() == nullptr; }, false},
-        ReaderCase{"TextAtTheVeryEnd", {0, 0, 0, 0}, [](ReplyReader& r) { return r.text().data() == nullptr; }, false},
+                   [](ReplyReader& r) { return !r.text(ignored()); }, false},
+        ReaderCase{"TextAtTheVeryEnd", {0, 0, 0, 0}, [](ReplyReader& r) { return !r.text(ignored()); }, false},
+        // Texts are appended, each with its NUL, to what the buffer holds.
+        ReaderCase{"TextsAppendWithTheirNuls", {0, 0, 0, 0, 'a', 0, 0, 'b', 'c', 0},
+                   [](ReplyReader& r) {
+                       std::vector<char> into = {'x'};
+                       return r.text(into) && r.text(into) && r.text(into) &&
+                              into == std::vector<char>{'x', 'a', 0, 0, 'b', 'c', 0} && r.remaining() == 0;
+                   },
+                   true},
+        // A text longer than the reader's first chunks, ended by the block's last byte.
+        ReaderCase{"LongTextEndingAtTheLastByte", longText(70000, true),
+                   [](ReplyReader& r) {
+                       std::string t;
+                       return r.text(t) && t == std::string(70000, 'q') && r.remaining() == 0;
+                   },
+                   true},
+        ReaderCase{"LongTextWithoutNul", longText(70000, false),
+                   [](ReplyReader& r) {
+                       std::vector<char> into = {'x'};
+                       return !r.text(into) && into == std::vector<char>{'x'};
+                   },
+                   false},
         ReaderCase{"SecondTextRunsPastTheEnd", {0, 0, 0, 0, 'a', 0, 'b'},
-                   [](ReplyReader& r) { return r.text().data() != nullptr && r.text().data() == nullptr; }, false},
+                   [](ReplyReader& r) { return r.text(ignored()) && !r.text(ignored()); }, false},
         ReaderCase{"Float64sFitExactly", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0},
                    [](ReplyReader& r) {
-                       const std::byte* at = r.float64s(2);
-                       return at != nullptr && loadFloat64(at) == 1.0;
+                       double values[2] = {};
+                       Float64Values run = r.float64s(2);
+                       return run && run.count() == 2 && std::move(run).copyTo(values) && values[0] == 1.0 &&
+                              values[1] == 0.0;
                    },
                    true},
         ReaderCase{"Float64sOneBytePastTheEnd", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-                   [](ReplyReader& r) { return r.float64s(2) == nullptr; }, false},
+                   [](ReplyReader& r) { return !r.float64s(2); }, false},
         // A count whose byte size wraps around must not pass the bound.
         ReaderCase{"Float64sHugeCount", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
                    [](ReplyReader& r) {
-                       return r.float64s(std::uint64_t(1) << 61) == nullptr &&
-                              r.float64s(std::numeric_limits<std::uint64_t>::max()) == nullptr;
+                       return !r.float64s(std::uint64_t(1) << 61) &&
+                              !r.float64s(std::numeric_limits<std::uint64_t>::max());
                    },
                    false},
         ReaderCase{"FailureIsSticky", {0, 0, 0, 0, 1, 0},
-                   [](ReplyReader& r) { return r.int32() == 0 && r.text().data() == nullptr; }, false},
-        ReaderCase{"BlockShorterThanTheStatus", {0, 0, 0}, [](ReplyReader& r) { return r.text().data() == nullptr; },
+                   [](ReplyReader& r) { return r.int32() == 0 && !r.text(ignored()); }, false},
+        ReaderCase{"BlockShorterThanTheStatus", {0, 0, 0}, [](ReplyReader& r) { return !r.text(ignored()); },
                    false}),
     [](const auto& info) { return std::string(info.param.name); });
 

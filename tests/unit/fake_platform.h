@@ -12,11 +12,13 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "failing_allocator.h"
 #include "protocol/block.h"
+#include "protocol/block_io.h"
 #include "hostlink/platform/platform.h"
 
 namespace vantorel::testing {
@@ -48,6 +50,9 @@ public:
     std::function<void(std::vector<std::byte>&)> host;
     std::vector<std::vector<std::byte>> requests;
     int pendingReplies = 0;
+    // Runs at each wait that may block (not at looks): what a host still
+    // at work for an earlier call finds meanwhile.
+    std::function<void()> onWait;
 
     // Every call, as text: "openMapping(ID)", "wait(reply,60000)", ...
     std::vector<std::string> log;
@@ -83,6 +88,57 @@ public:
         return next(viewChecks, true);
     }
 
+    // The gateway's accesses to the block, counted from 1 since the test
+    // began: those whose number is in faultingAccesses fail, as an access to
+    // a block the host has taken away does. beforeEachRead, when set, runs
+    // before every read: a host that goes on writing the block after it has
+    // signalled. With recordTouches, every access is kept as touches.
+    struct Touch {
+        bool write;
+        std::size_t offset, length;
+        bool operator==(const Touch&) const = default;
+    };
+    std::set<int> faultingAccesses;
+    std::function<void(std::vector<std::byte>&)> beforeEachRead;
+    bool recordTouches = false;
+    std::vector<Touch> touches;
+    int accesses = 0;
+
+    class Access final : public BlockAccess {
+    public:
+        explicit Access(FakePlatform& platform) : platform_(platform) {}
+        bool copy(void* to, const void* from, std::size_t count) override {
+            const bool write = !platform_.inBlock(from);
+            if (!platform_.touch(write, write ? to : from, count)) return false;
+            return BlockAccess::copy(to, from, count);
+        }
+        bool copyText(char* to, const void* from, std::size_t count, std::size_t& copied) override {
+            const std::size_t touchAt = platform_.touches.size();
+            if (!platform_.touch(false, from, count)) return false;
+            BlockAccess::copyText(to, from, count, copied);
+            if (platform_.recordTouches && copied != 0) platform_.touches[touchAt].length = copied;
+            return true;
+        }
+
+    private:
+        FakePlatform& platform_;
+    };
+    Access access{*this};
+    BlockAccess& blockAccess() override { return access; }
+
+    bool inBlock(const void* at) const {
+        const auto* p = static_cast<const std::byte*>(at);
+        return p >= block.data() && p < block.data() + block.size();
+    }
+    bool touch(bool write, const void* at, std::size_t length) {
+        if (!write && beforeEachRead) beforeEachRead(block);
+        if (recordTouches) {
+            const NotCounted notCounted;
+            touches.push_back({write, std::size_t(static_cast<const std::byte*>(at) - block.data()), length});
+        }
+        return faultingAccesses.count(++accesses) == 0;
+    }
+
     platform::Handle openEvent(const std::string& name) override {
         const NotCounted notCounted;
         log.push_back("openEvent(" + name + ")");
@@ -110,6 +166,7 @@ public:
     platform::WaitResult wait(platform::Handle event, std::uint32_t timeoutMs) override {
         const NotCounted notCounted;
         log.push_back("wait(" + handleName(event) + "," + std::to_string(timeoutMs) + ")");
+        if (onWait && timeoutMs != 0) onWait();
         auto& script = timeoutMs == 0 ? polls : waits;
         platform::WaitResult result = pendingReplies > 0 ? platform::WaitResult::Signalled
                                                          : platform::WaitResult::TimedOut;

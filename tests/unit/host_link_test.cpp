@@ -7,6 +7,7 @@
 
 #include "fake_platform.h"
 #include "hostlink/host_link.h"
+#include "hostlink/messages.h"
 #include "tests/common/temp_dir.h"
 
 namespace vantorel {
@@ -120,9 +121,9 @@ TEST_F(CallHost, SuccessLeavesTheCursorAtOffsetFour) {
     EXPECT_EQ(reader.int32(), 3);
     ASSERT_EQ(platform.requests.size(), 1u);
     EXPECT_EQ(loadInt32(platform.requests[0].data()), 13);
-    // The block is looked at before the request is written and after the reply came.
+    // Nothing but the two events: the block's size is looked at only after an access to it failed.
     EXPECT_EQ(platform.log,
-              (Log{"wait(reply,0)", "checkView", "setEvent(request)", "wait(reply,60000)", "checkView"}));
+              (Log{"wait(reply,0)", "setEvent(request)", "wait(reply,60000)"}));
     EXPECT_FALSE(link.replyOwed());
 }
 
@@ -191,8 +192,8 @@ TEST_F(CallHost, StrayReplySignalsAreTakenOffBeforeTheRequest) {
     platform.replyWith(0, testing::int32Bytes(5));
     ASSERT_EQ(callOnce(), CallOutcome::Ok);
     EXPECT_EQ(reader.int32(), 5);
-    EXPECT_EQ(platform.log, (Log{"wait(reply,0)", "wait(reply,0)", "wait(reply,0)", "checkView", "setEvent(request)",
-                                 "wait(reply,60000)", "checkView"}));
+    EXPECT_EQ(platform.log, (Log{"wait(reply,0)", "wait(reply,0)", "wait(reply,0)", "setEvent(request)",
+                                 "wait(reply,60000)"}));
 }
 
 // A host that keeps signalling: as many stray signals as the bound are taken
@@ -224,31 +225,30 @@ INSTANTIATE_TEST_SUITE_P(Bound, StraySignals,
                          ::testing::Values(StrayCase{kMostStrayReplies, true}, StrayCase{kMostStrayReplies + 1, false},
                                            StrayCase{100000, false}));
 
-// A block that has shrunk since attach is neither written nor read.
+// A block the host has taken away while it answered: the status cannot be
+// read, and only then is the block's size looked at, to say why.
 struct ShrinkCase {
     const char* name;
-    std::vector<bool> viewChecks;
-    int requestsSent;
+    bool stillWhole;  // what the size says after the failed access
+    std::string message;
 };
 
-class ShrunkBlock : public CallHost, public ::testing::WithParamInterface<ShrinkCase> {};
+class BlockTakenAway : public CallHost, public ::testing::WithParamInterface<ShrinkCase> {};
 
-TEST_P(ShrunkBlock, FailsTheCall) {
-    platform.viewChecks.assign(GetParam().viewChecks.begin(), GetParam().viewChecks.end());
+TEST_P(BlockTakenAway, FailsTheCallWithWhatTheSizeSays) {
+    platform.viewChecks = {GetParam().stillWhole};
+    platform.faultingAccesses = {2};  // the request code went in; the status does not come out
     platform.replyWith(0, testing::int32Bytes(5));
-    const std::vector<std::byte> before = platform.block;
     EXPECT_EQ(callOnce(), CallOutcome::Failed);
-    EXPECT_EQ(link.callError(), kShrunk);
-    EXPECT_EQ(platform.count("setEvent"), GetParam().requestsSent);
-    if (GetParam().requestsSent == 0) {
-        EXPECT_EQ(platform.block, before);
-    }
+    EXPECT_EQ(link.callError(), GetParam().message);
+    EXPECT_EQ(platform.count("setEvent"), 1);
+    EXPECT_EQ(platform.count("checkView"), 1);
     EXPECT_FALSE(link.replyOwed());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ShrunkBlock,
-                         ::testing::Values(ShrinkCase{"BeforeTheRequest", {false}, 0},
-                                           ShrinkCase{"WhileTheHostAnswered", {true, false}, 1}),
+INSTANTIATE_TEST_SUITE_P(Cases, BlockTakenAway,
+                         ::testing::Values(ShrinkCase{"Shrunk", false, kShrunk},
+                                           ShrinkCase{"StillWhole", true, msg::kBlockFault}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // After a cancel, the next request first takes the reply still owed.
@@ -351,7 +351,7 @@ TEST_F(WatchedHost, ThatRunsIsAskedAboutAfterTheWholeWait) {
     EXPECT_EQ(callOnce(), CallOutcome::Failed);
     EXPECT_EQ(link.callError(), kCanceled);
     EXPECT_EQ(platform.log,
-              (Log{"wait(reply,0)", "checkView", "setEvent(request)", "wait(reply,250)", "hostState(4242,99)",
+              (Log{"wait(reply,0)", "setEvent(request)", "wait(reply,250)", "hostState(4242,99)",
                    "wait(reply,250)", "hostState(4242,99)", "wait(reply,100)", "hostState(4242,99)", "ask"}));
 }
 
@@ -360,7 +360,7 @@ TEST_F(WatchedHost, ThatEndsFailsTheCallAndEveryLaterOneAtOnce) {
     platform.hostStates = {HostState::Running, HostState::Ended};
     EXPECT_EQ(callOnce(), CallOutcome::Failed);
     EXPECT_EQ(link.callError(), kHostEnded);
-    EXPECT_EQ(platform.log, (Log{"wait(reply,0)", "checkView", "setEvent(request)", "wait(reply,250)",
+    EXPECT_EQ(platform.log, (Log{"wait(reply,0)", "setEvent(request)", "wait(reply,250)",
                                  "hostState(4242,99)", "wait(reply,250)", "hostState(4242,99)"}));
     EXPECT_FALSE(link.replyOwed());
 
@@ -415,7 +415,7 @@ TEST_F(WatchedHost, UnknownOrUnnamedKeepsTheOneWait) {
         ASSERT_TRUE(fresh.beginRequest(writer, RequestCode::GetNumberOfFeeds));
         EXPECT_EQ(fresh.call(reader), CallOutcome::Failed);
         EXPECT_EQ(fresh.callError(), kCanceled);
-        EXPECT_EQ(unwatched.log, (Log{"wait(reply,0)", "checkView", "setEvent(request)", "wait(reply,600)", "ask"}));
+        EXPECT_EQ(unwatched.log, (Log{"wait(reply,0)", "setEvent(request)", "wait(reply,600)", "ask"}));
     }
 }
 

@@ -2,6 +2,7 @@
 // request, its deletion after every outcome of the call, the arguments it
 // refuses, and the line containers shrinking to a shorter report.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -248,6 +249,88 @@ TEST_F(Report, FileThatCannotBeOpenedIsReportedAndNothingSent) {
               (std::vector<Message>{error999("setReport: failed to open temporary report file for writing\n")}));
     EXPECT_EQ(requestsSent(), 0);
     EXPECT_EQ(scilabDoubleAssignedCount(), 0);
+}
+
+// ------------------------------------- the name taken by something else
+
+// Whatever else stands under the report file's name: it fails with the
+// open-failure message, sends nothing and leaves everything as it was.
+class ReportNameTaken : public Report {
+protected:
+    void expectRefusedUntouched() {
+        hostReadsTheReport();
+        sd::pushString("T");
+        sd::pushStrings(1, 2, {"new 1", "new 2"});
+        run(L"setReport");
+        EXPECT_EQ(messages(),
+                  (std::vector<Message>{error999("setReport: failed to open temporary report file for writing\n")}));
+        EXPECT_EQ(requestsSent(), 0);
+        EXPECT_EQ(platform.count("deleteReportFile"), 0);
+    }
+};
+
+TEST_F(ReportNameTaken, ALinkToAnotherFileIsNeitherFollowedNorRemoved) {
+    std::ofstream("other.txt") << "keep me";
+    std::filesystem::create_symlink("other.txt", kReportFileName);
+    expectRefusedUntouched();
+    EXPECT_TRUE(std::filesystem::is_symlink(kReportFileName));
+    std::ifstream other("other.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), std::istreambuf_iterator<char>()), "keep me");
+}
+
+TEST_F(ReportNameTaken, ADanglingLinkCreatesNoTarget) {
+    std::filesystem::create_symlink("nowhere.txt", kReportFileName);
+    expectRefusedUntouched();
+    EXPECT_FALSE(std::filesystem::exists("nowhere.txt"));
+    EXPECT_TRUE(std::filesystem::is_symlink(kReportFileName));
+}
+
+// Opened for writing with nobody reading, a FIFO would hold the call for ever.
+TEST_F(ReportNameTaken, AFifoIsNotWaitedOn) {
+    ASSERT_EQ(mkfifo(kReportFileName, 0600), 0);
+    expectRefusedUntouched();
+    EXPECT_EQ(std::filesystem::status(kReportFileName).type(), std::filesystem::file_type::fifo);
+}
+
+// An existing regular file is emptied and written, as it always was.
+TEST_F(Report, AnExistingFileIsReplaced) {
+    std::ofstream(kReportFileName) << "an older and much longer report\r\n";
+    hostReadsTheReport();
+    sd::pushString("T");
+    sd::pushString("short");
+    run(L"setReport");
+    EXPECT_TRUE(messages().empty()) << ::testing::PrintToString(messages());
+    EXPECT_EQ(seen, "short\r\n");
+    expectFileDeleted();
+}
+
+// ------------------------------------------------ a reply still owed
+
+// A host still serving a cancelled setReport reads the report file until it
+// answers: the next setReport writes its own only once that reply is in.
+TEST_F(Report, TheReplyOwedIsTakenBeforeTheFileIsWrittenAgain) {
+    platform.waits = {WaitResult::TimedOut};
+    platform.answers = {TimeoutAnswer::Cancel};
+    sd::pushString("first");
+    sd::pushString("old line");
+    run(L"setReport");
+    ASSERT_EQ(messages(), (std::vector<Message>{error999("Function call canceled on time-out\n")}));
+    ASSERT_TRUE(gateway::state().link.replyOwed());
+
+    // The late reply comes at the first wait of the next call.
+    std::vector<std::optional<std::string>> seenWhileOwed;
+    platform.onWait = [&] { seenWhileOwed.push_back(reportFile()); };
+    platform.waits = {WaitResult::Signalled};
+    hostReadsTheReport();
+    nextCall();
+    sd::pushString("second");
+    sd::pushString("new line");
+    run(L"setReport");
+    EXPECT_TRUE(messages().empty()) << ::testing::PrintToString(messages());
+    ASSERT_FALSE(seenWhileOwed.empty());
+    EXPECT_EQ(seenWhileOwed.front(), std::nullopt) << "the file was written while the old call was still served";
+    EXPECT_EQ(seen, "new line\r\n");
+    EXPECT_FALSE(reportFileExists());
 }
 
 // ------------------------------------------------------------- API failures
