@@ -18,6 +18,9 @@ template <class... Faces>
 struct Dispatch : Faces... {
     using Faces::operator()...;
 };
+// Spelled out for compilers without aggregate deduction (clang 14).
+template <class... Faces>
+Dispatch(Faces...) -> Dispatch<Faces...>;
 
 }  // namespace
 
