@@ -30,8 +30,8 @@ bool carriesComposition(std::int32_t code) {
                      static_cast<RequestCode>(code)) != std::end(kCompositionRequests);
 }
 
-// The names of a complete request that carries a composition; nullopt for
-// any other request.
+// The names of a complete request that carries a composition, as views into
+// it; nullopt for any other request.
 std::optional<std::vector<NameToCheck>> namesBehindComposition(const hostend::DecodedRequest& d) {
     if (!d.complete) return std::nullopt;
     switch (static_cast<RequestCode>(d.code)) {
@@ -87,7 +87,9 @@ std::optional<std::size_t> scriptCompoundCount(std::span<const std::byte> block,
     const std::size_t most = std::min(kMostCompoundsSearched, block.size() / kFloat64Size);
     for (std::size_t count = 1; count <= most; ++count) {
         if (count == unitCount) continue;
-        const auto namesAt = namesBehindComposition(hostend::decodeRequest(block, count));
+        // The names view the decoded request: it must outlive them.
+        const hostend::DecodedRequest at = hostend::decodeRequest(block, count);
+        const auto namesAt = namesBehindComposition(at);
         if (namesAt && namesKnown(*namesAt, unit)) return count;
     }
     return std::nullopt;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gateway/function_table.h"
+#include "protocol/request_table.h"
 #include "scilab_double.h"
 
 extern "C" int VantorelFunctions(wchar_t* name);
@@ -76,6 +77,26 @@ TEST(FunctionTable, TheBuildReadsTheSameNamesFromItsRows) {
     std::string quoted;
     for (const std::string& name : tableNames()) quoted += (quoted.empty() ? "\"" : ", \"") + name + "\"";
     EXPECT_NE(readFile(VANTOREL_BUILD_DIR "/loader.sce").find("[" + quoted + "]"), std::string::npos) << quoted;
+}
+
+// The request table names the function that sends each request: it and the
+// function table must pair the same names with the same codes, every code once.
+TEST(FunctionTable, PairsEachFunctionWithTheRequestTheWireTableGivesIt) {
+    std::set<std::int32_t> codes;
+    for (const Registration& entry : kFunctionTable) {
+        const std::wstring wide = entry.row->name;
+        const std::string name(wide.begin(), wide.end());
+        if (entry.row->code == vantorel::gateway::kNoRequest) {
+            EXPECT_EQ(name, "vantorelInit");
+            continue;
+        }
+        const auto code = static_cast<std::int32_t>(entry.row->code);
+        const vantorel::RequestLayout* layout = vantorel::requestLayout(code);
+        ASSERT_NE(layout, nullptr) << name;
+        EXPECT_EQ(layout->function, name) << "request " << code;
+        EXPECT_TRUE(codes.insert(code).second) << name << " shares request " << code;
+    }
+    EXPECT_EQ(codes.size(), std::size(vantorel::kRequestLayouts));
 }
 
 int registerName(const std::wstring& name) {
