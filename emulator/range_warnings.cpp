@@ -1,6 +1,7 @@
 #include "emulator/range_warnings.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "emulator/equilibrium_state.h"
 #include "model/text.h"
@@ -31,9 +32,14 @@ const CorrelationFacts& factsOf(Correlation correlation) {
 }
 
 // The ideal model's liquid is Raoult's: vapour pressure, heat of
-// vaporisation and liquid density of each compound. A model of another kind
-// (an equation of state) takes its liquid from its own equation.
-bool liquidFromCorrelations(const model::Mixture& mixture) { return mixture.model().name() == "ideal"; }
+// vaporisation and liquid density of each compound. The activity models
+// (nrtl, wilson) keep that liquid and multiply its fugacities by activity
+// coefficients, so they rest on the same correlations. A cubic equation of
+// state takes both its phases from the equation and uses none of them.
+bool liquidFromCorrelations(const model::Mixture& mixture) {
+    const std::string_view name = mixture.model().name();
+    return name == "ideal" || name == "nrtl" || name == "wilson";
+}
 
 std::string kelvin(double value) { return model::formatNumber(value) + " K"; }
 

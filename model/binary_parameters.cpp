@@ -1,6 +1,7 @@
 #include "model/binary_parameters.h"
 
 #include <cmath>
+#include <span>
 
 #include "model/constants.h"
 
@@ -28,6 +29,23 @@ constexpr KijEntry kPengRobinsonKij[] = {
     {"74-82-8", "74-84-0", -0.0026},    // methane - ethane
     {"74-82-8", "74-98-6", 0.0140},     // methane - propane
     {"7727-37-9", "74-84-0", 0.0515},   // nitrogen - ethane
+};
+
+// Soave-Redlich-Kwong k_ij, from the same collection (Knapp et al., above).
+// The carbon dioxide and hydrocarbon pairs also stand, with the same values,
+// in SimSci's PRO/II SRK databank. The nitrogen pairs have no second copy
+// here; each gives SRK bubble pressures within 0.3 % of Peng-Robinson's with
+// its own Knapp k_ij (tests/model/thermo_models_test.cpp), as the
+// others do within 0.5 %.
+constexpr KijEntry kSoaveRedlichKwongKij[] = {
+    {"74-82-8", "124-38-9", 0.0933},     // methane - carbon dioxide
+    {"74-82-8", "7727-37-9", 0.0278},    // methane - nitrogen
+    {"7727-37-9", "124-38-9", -0.0315},  // nitrogen - carbon dioxide
+    {"74-84-0", "124-38-9", 0.1363},     // ethane - carbon dioxide
+    {"74-98-6", "124-38-9", 0.1289},     // propane - carbon dioxide
+    {"74-82-8", "74-84-0", -0.0078},     // methane - ethane
+    {"74-82-8", "74-98-6", 0.0090},      // methane - propane
+    {"7727-37-9", "74-84-0", 0.0407},    // nitrogen - ethane
 };
 
 struct ActivityEntry {
@@ -71,10 +89,9 @@ const ActivityEntry kWilson[] = {
 }  // namespace
 
 std::optional<double> builtInKij(CubicEquation equation, std::string_view casI, std::string_view casJ) {
-    // Published Soave-Redlich-Kwong k_ij are not built in yet: those pairs
-    // are zero unless the unit file gives them.
-    if (equation != CubicEquation::pengRobinson) return std::nullopt;
-    for (const KijEntry& e : kPengRobinsonKij) {
+    const std::span<const KijEntry> table =
+        equation == CubicEquation::pengRobinson ? std::span<const KijEntry>(kPengRobinsonKij) : kSoaveRedlichKwongKij;
+    for (const KijEntry& e : table) {
         if ((e.casI == casI && e.casJ == casJ) || (e.casI == casJ && e.casJ == casI)) return e.kij;
     }
     return std::nullopt;

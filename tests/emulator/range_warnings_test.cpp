@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "model/compound_database.h"
+#include "model/model_choice.h"
 #include "served_unit.h"
 
 namespace vantorel::emulator::testing {
@@ -64,17 +66,40 @@ TEST(RangeWarnings, EachCorrelationOutsideItsDataWarnsForItself) {
         << all[3];
 }
 
-TEST(RangeWarnings, ALiquidAboveAMembersCriticalTemperatureWarnsOfItsLiquidCorrelations) {
-    ServedUnit served(methaneAndBenzene());
-    // Benzene condenses at 300 K and 20 bar; methane dissolves in the liquid above its critical point.
-    Answer flash = served.expectOk(RequestCode::GetEquilibrium,
-                                   flashFields({0.5, 0.5}, {"temperature", 300}, {"pressure", 2e6}));
-    std::vector<std::string> all = texts(served);
-    ASSERT_EQ(all.size(), 3u) << ::testing::PrintToString(all);
-    for (const char* correlation : {"vapour pressure", "heat of vaporisation", "liquid density"})
-        EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const std::string& t) {
-            return t.rfind(std::string("methane: ") + correlation + " used at 300 K, above its critical", 0) == 0;
-        })) << correlation;
+// Benzene condenses at 300 K and 20 bar; methane dissolves in the liquid
+// above its critical point. The activity models keep the ideal liquid's
+// correlations and warn as it does; a cubic's liquid comes from its
+// equation and uses none of them.
+TEST(RangeWarnings, ALiquidWarnsOfTheCorrelationsItsModelUses) {
+    const struct {
+        const char* model;
+        bool liquidFromCorrelations;
+    } cases[] = {{"ideal", true}, {"nrtl", true}, {"wilson", true}, {"peng-robinson", false}, {"srk", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        Unit unit = methaneAndBenzene();
+        std::vector<model::Compound> compounds;
+        for (const std::string& name : unit.compounds) compounds.push_back(model::findCompound(name).value());
+        model::ModelChoice choice;
+        choice.model = c.model;
+        auto chosen = model::chooseMixture(compounds, choice);
+        ASSERT_TRUE(chosen) << chosen.error();
+        ServedUnit served(unit, chosen->mixture);
+        Answer answer = served.expectOk(RequestCode::GetEquilibrium,
+                                        flashFields({0.5, 0.5}, {"temperature", 300}, {"pressure", 2e6}));
+        const Equilibrium flash = readEquilibrium(answer, 2);
+        ASSERT_EQ(flash.positions.size(), 2u) << "a liquid is present";
+        const std::vector<std::string> all = texts(served);
+        if (!c.liquidFromCorrelations) {
+            EXPECT_TRUE(all.empty()) << ::testing::PrintToString(all);
+            continue;
+        }
+        ASSERT_EQ(all.size(), 3u) << ::testing::PrintToString(all);
+        for (const char* correlation : {"vapour pressure", "heat of vaporisation", "liquid density"})
+            EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const std::string& t) {
+                return t.rfind(std::string("methane: ") + correlation + " used at 300 K, above its critical", 0) == 0;
+            })) << correlation;
+    }
 }
 
 TEST(RangeWarnings, AnswersInsideTheDataAndAVapourAloneWarnOfNothing) {

@@ -143,8 +143,10 @@ inline Fields flashFields(std::vector<double> composition, Condition first, Cond
 
 class ServedUnit {
 public:
-    explicit ServedUnit(Unit unit = smallUnit())
-        : operation_(unit, mixtureOf(unit.compounds), directory_.file("")), compounds_(unit.compounds.size()) {}
+    explicit ServedUnit(Unit unit = smallUnit()) : ServedUnit(unit, mixtureOf(unit.compounds)) {}
+    // The unit served with a mixture of another model.
+    ServedUnit(Unit unit, model::Mixture mixture)
+        : operation_(unit, std::move(mixture), directory_.file("")), compounds_(unit.compounds.size()) {}
 
     // Answers one request in a block of blockSize bytes.
     Answer ask(RequestCode code, const Fields& fields = {}, std::size_t blockSize = 65536) {

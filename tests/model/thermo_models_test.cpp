@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,40 @@ TEST(ActivityModels, PropanolWaterUnderWilsonAndNrtlBoilsAtTheAzeotrope) {
         const FlashResult bubble = required(flashPVF(mixture, kStandardAtmosphere, 0.0, x));
         EXPECT_NEAR(bubble.temperature - 273.15, 87.7, 0.4) << model;
         EXPECT_NEAR(bubble.vapour->composition[0], 0.43, 0.03) << model;
+    }
+}
+
+TEST(CubicEquations, SrkAndPengRobinsonWithTheirOwnKijAgreeOnBubblePressures) {
+    // Knapp et al. (DECHEMA Chemistry Data Series Vol. VI, 1982) fitted each
+    // equation's k_ij to the same measurements, so with the built-in values
+    // SRK and Peng-Robinson bubble pressures agree where without k_ij they
+    // part. Found (SRK with k_ij / without, against Peng-Robinson with k_ij):
+    // methane-CO2 +0.20 / -18.0 %, ethane-CO2 +0.12 / -24.2 %, propane-CO2
+    // +0.03 / -26.2 %, methane-ethane +0.48 / +3.3 %, methane-propane
+    // +0.47 / -2.5 %, methane-nitrogen -0.19 / -6.0 %, nitrogen-CO2
+    // +0.28 / +6.2 %, nitrogen-ethane +0.12 / -13.2 %.
+    struct Case {
+        std::vector<std::string> compounds;
+        double temperature;
+        std::vector<double> x;
+    };
+    const Case cases[] = {
+        {{"methane", "carbon dioxide"}, 250, {0.1, 0.9}},  {{"ethane", "carbon dioxide"}, 250, {0.5, 0.5}},
+        {{"propane", "carbon dioxide"}, 270, {0.5, 0.5}},  {{"methane", "ethane"}, 200, {0.3, 0.7}},
+        {{"methane", "propane"}, 250, {0.2, 0.8}},         {{"methane", "nitrogen"}, 150, {0.8, 0.2}},
+        {{"nitrogen", "carbon dioxide"}, 250, {0.05, 0.95}}, {{"nitrogen", "ethane"}, 200, {0.05, 0.95}},
+    };
+    for (const Case& c : cases) {
+        const std::string pair = c.compounds[0] + " - " + c.compounds[1];
+        std::vector<Compound> compounds;
+        for (const std::string& name : c.compounds) compounds.push_back(builtIn(name));
+        const Mixture withoutKij(
+            std::make_shared<CubicModel>(compounds, CubicEquation::soaveRedlichKwong, std::vector<double>(4, 0.0)));
+        const double pr = required(bubblePressure(under("peng-robinson", c.compounds), c.temperature, c.x));
+        const double srk = required(bubblePressure(under("srk", c.compounds), c.temperature, c.x));
+        const double srkWithout = required(bubblePressure(withoutKij, c.temperature, c.x));
+        EXPECT_NEAR(srk / pr, 1.0, 0.01) << pair;
+        EXPECT_GT(std::fabs(srkWithout / pr - 1.0), 2.0 * std::fabs(srk / pr - 1.0)) << pair;
     }
 }
 
