@@ -5,11 +5,28 @@
 // 2 for a bad unit file or command line.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+#include "emulator/results.h"
+#include "emulator/unit_file.h"
 #include "host/command_line.h"
+#include "host/scilab_run.h"
 
 namespace vantorel::host {
 
 int runFace(const RunCommand& run);
 int sweepFace(const SweepCommand& sweep);
+
+// What the other emulator faces (check_faces.h) share with these: the
+// --set overrides, Scilab and the loader found, and the sweep's CSV.
+Result<std::vector<emulator::Override>> overrides(const std::vector<std::string>& sets);
+Result<RunOptions> runOptions(const EmulatorOptions& e);
+std::string number(double value);
+std::string withUnit(const std::string& name, const std::string& unit);
+std::vector<std::string> csvHeader(const std::string& key, const emulator::Unit& unit);
+std::vector<std::string> csvRow(double value, const emulator::Unit& unit, const emulator::RunResult& result);
+std::string csvLine(const std::vector<std::string>& fields);
 
 }  // namespace vantorel::host
