@@ -194,8 +194,11 @@ CommandLine parseCommandLine(std::span<const std::string_view> args) {
 #ifdef VANTOREL_EMULATOR_FACES
     if (face == "run") return run;
     if (face == "sweep") {
-        if (sweep.csv.empty() == sweep.emitJobs.empty())
-            return UsageError{"sweep needs --csv, or --emit-jobs to run elsewhere", chosen.front()->help()};
+        const char* wrong = sweep.csv.empty() && sweep.emitJobs.empty() ? "sweep needs --csv, or --emit-jobs to run elsewhere"
+                            : !sweep.emitJobs.empty() && (!sweep.csv.empty() || !sweep.plot.empty())
+                                ? "with --emit-jobs the runs happen elsewhere: give --csv and --plot to collect"
+                                : nullptr;
+        if (wrong) return UsageError{wrong, chosen.front()->help()};
         return sweep;
     }
     if (face == "test") {
