@@ -3,13 +3,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <mutex>
 #include <thread>
 
 #include "host/diagnostics.h"
 #include "host/emulator_faces.h"
 #include "host/expected_results.h"
+#include "host/file_text.h"
 #include "host/job_file.h"
 #include "host/junit_report.h"
 #include "host/results_collector.h"
@@ -22,14 +22,6 @@ namespace {
 
 namespace em = vantorel::emulator;
 namespace fs = std::filesystem;
-
-Status writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file) return fail("cannot write " + path.string());
-    return {};
-}
 
 std::string differencesLine(std::size_t count, const std::string& file) {
     return std::to_string(count) + (count == 1 ? " difference" : " differences") + " from " + file;
@@ -92,7 +84,7 @@ int checkedRunExit(const RunCommand& run, const em::LoadedUnit& loaded, const em
     if (!run.saveExpected.empty()) {
         const std::string text =
             expectedResultsText(got, run.saveExpected, run.emulator.unitFile, run.emulator.script, run.emulator.sets);
-        if (const Status written = writeFile(run.saveExpected, text); !written) return failWith(kExitUsage, written.error());
+        if (const Status written = writeFileText(run.saveExpected, text); !written) return failWith(kExitUsage, written.error());
         std::printf("\nexpected results written to %s\n", run.saveExpected.c_str());
     }
     if (run.check.empty()) return code;
@@ -141,7 +133,7 @@ int testFace(const TestCommand& test) {
     std::printf("%zu cases: %zu passed, %zu failed, %zu could not run\n", reports.size(),
                 reports.size() - failed - errors, failed, errors);
     if (!test.junit.empty())
-        if (const Status written = writeFile(test.junit, junitXml("vantorel-host test", reports)); !written)
+        if (const Status written = writeFileText(test.junit, junitXml("vantorel-host test", reports)); !written)
             return failWith(kExitUsage, written.error());
     return errors ? kExitUsage : failed ? kExitDifferent : kExitOk;
 }
@@ -154,7 +146,7 @@ int collectFace(const CollectCommand& collect) {
         if (const Status plot = checkPlot(collect.plot, sweep->header, columns); !plot) return failWith(kExitUsage, plot.error());
     std::string text = csvLine(sweep->header);
     for (const std::vector<std::string>& row : sweep->rows) text += csvLine(row);
-    if (const Status written = writeFile(collect.csv, text); !written) return failWith(kExitUsage, written.error());
+    if (const Status written = writeFileText(collect.csv, text); !written) return failWith(kExitUsage, written.error());
     std::printf("%zu runs, %s%s; rows in %s\n", sweep->rows.size(),
                 sweep->allCompleted ? "every one ran to its end" : "some stopped on an error (see the error column)",
                 sweep->missing ? (", " + std::to_string(sweep->missing) + " without results").c_str() : "",

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
+
+#include "host/file_text.h"
 
 namespace vantorel::host {
 namespace {
@@ -138,14 +138,12 @@ Json checkedResults(const em::Unit& unit, const em::RunResult& result) {
 }
 
 Result<ExpectedResults> readExpectedResults(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return fail("cannot read " + file.string());
-    std::stringstream text;
-    text << in.rdbuf();
+    const Result<std::string> text = readFileText(file);
+    if (!text) return text.failure();
     const std::string name = file.string();
     Json document;
     try {
-        document = Json::parse(text.str());
+        document = Json::parse(*text);
     } catch (const Json::parse_error& e) {
         return fail(name + ": not JSON: " + e.what());
     }

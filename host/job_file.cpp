@@ -1,9 +1,8 @@
 #include "host/job_file.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+
+#include "host/file_text.h"
 
 namespace vantorel::host {
 namespace {
@@ -67,27 +66,20 @@ Status emitJobs(const JobCommand& given, const SweepPlan& givenPlan, const fs::p
         plan.runs[i].directory = runDirectory(i, plan.runs.size());
         runsJson.push_back({{"value", plan.runs[i].value}, {"directory", plan.runs[i].directory}});
     }
-    std::ofstream planFile(runs / kPlanFile, std::ios::binary | std::ios::trunc);
-    planFile << Json{{"key", plan.key}, {"set", plan.sets}, {"runs", runsJson}}.dump(2) << "\n";
-    planFile.close();
-    if (!planFile) return fail("cannot write " + (runs / kPlanFile).string());
-
-    std::ofstream jobs(jobFile, std::ios::binary | std::ios::trunc);
-    for (const SweepPlan::Run& run : plan.runs) jobs << jobLine(command, plan, run, runs);
-    jobs.close();
-    if (!jobs) return fail("cannot write " + jobFile.string());
-    return {};
+    const std::string planText = Json{{"key", plan.key}, {"set", plan.sets}, {"runs", runsJson}}.dump(2) + "\n";
+    if (Status written = writeFileText(runs / kPlanFile, planText); !written) return written;
+    std::string lines;
+    for (const SweepPlan::Run& run : plan.runs) lines += jobLine(command, plan, run, runs);
+    return writeFileText(jobFile, lines);
 }
 
 Result<SweepPlan> readSweepPlan(const fs::path& runsFolder) {
     const fs::path file = runsFolder / kPlanFile;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return fail("cannot read " + file.string() + " (is " + runsFolder.string() + " the runs folder of sweep --emit-jobs?)");
-    std::stringstream text;
-    text << in.rdbuf();
+    const Result<std::string> text = readFileText(file);
+    if (!text) return fail(text.error() + " (is " + runsFolder.string() + " the runs folder of sweep --emit-jobs?)");
     SweepPlan plan;
     try {
-        const Json document = Json::parse(text.str());
+        const Json document = Json::parse(*text);
         plan.key = document.at("key").get<std::string>();
         plan.sets = document.at("set").get<std::vector<std::string>>();
         for (const Json& run : document.at("runs"))

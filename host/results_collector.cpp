@@ -2,14 +2,13 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "emulator/unit_file.h"
 #include "host/emulator_faces.h"
+#include "host/file_text.h"
 #include "host/job_file.h"
 
 namespace vantorel::host {
@@ -39,13 +38,11 @@ void readParameter(const Json& value, em::ParameterValue& into) {
 }  // namespace
 
 Result<em::RunResult> readRunResults(const fs::path& file, const em::Unit& unit) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return fail("cannot read " + file.string());
-    std::stringstream text;
-    text << in.rdbuf();
+    const Result<std::string> text = readFileText(file);
+    if (!text) return text.failure();
     em::RunResult result;
     try {
-        const Json document = Json::parse(text.str());
+        const Json document = Json::parse(*text);
         result.end.completed = document.at("completed").get<bool>();
         if (!result.end.completed) result.end.error = document.at("error").get<std::string>();
         for (const Json& entry : document.at("products")) {

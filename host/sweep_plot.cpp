@@ -12,7 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+
+#include "host/file_text.h"
 
 extern char** environ;
 
@@ -106,10 +107,8 @@ Status runGnuplot(std::vector<std::string> args, const fs::path& errorsFile) {
     while (waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) return fail(std::string("lost gnuplot: ") + std::strerror(errno));
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
-    std::ifstream errors(errorsFile);
-    std::stringstream said;
-    said << errors.rdbuf();
-    std::string text = said.str();
+    const Result<std::string> said = readFileText(errorsFile);
+    std::string text = said ? *said : "";
     text.erase(text.find_last_not_of(" \t\r\n") + 1);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return fail("cannot run gnuplot (install Debian's gnuplot-nox)");
     return fail("gnuplot failed" + (text.empty() ? std::string() : ": " + text));
@@ -133,11 +132,9 @@ Result<fs::path> makeScratchFolder() {
 }  // namespace
 
 Result<std::vector<std::vector<std::string>>> readCsv(const fs::path& csv) {
-    std::ifstream in(csv, std::ios::binary);
-    if (!in) return fail("cannot read " + csv.string());
-    std::stringstream whole;
-    whole << in.rdbuf();
-    const std::string text = whole.str();
+    const Result<std::string> read = readFileText(csv);
+    if (!read) return read.failure();
+    const std::string& text = *read;
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> row;
     std::string field;
