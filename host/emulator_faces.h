@@ -2,7 +2,8 @@
 // unit operation) and sweep (the same script at many values of one key).
 // Each gives the process's exit code (diagnostics.h): 0 when the script ran
 // to its end (every run, for a sweep), 1 when it stopped on a Scilab error,
-// 2 for a bad unit file or command line.
+// 2 for a bad unit file or command line; run --check gives 0 or 3 instead
+// (check_faces.h).
 #pragma once
 
 #include <string>
