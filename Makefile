@@ -38,9 +38,15 @@ build-fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j$(JOBS)
 
-# The flash drum through real Scilab against the modelled unit operation.
+# The flash drum through real Scilab against the modelled unit operation,
+# then swept across its two-phase region and drawn.
 demo: build
 	build/linux/vantorel-host run examples/flash_drum/unit.json examples/flash_drum/flash_drum.sce
+	mkdir -p build/demo
+	build/linux/vantorel-host sweep examples/flash_drum/unit.json examples/flash_drum/flash_drum.sce \
+	  --vary 'feeds[0].temperature=360:379:20' --csv build/demo/flash_drum_sweep.csv \
+	  --plot build/demo/flash_drum_sweep.svg --plot-column VaporFraction --plot-column Vapour.x.benzene \
+	  --plot-column Liquid.x.benzene
 
 # Everything is installed before the Linux tree is configured: its Wine tests
 # look for Wine when it is configured.

@@ -3,11 +3,15 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <thread>
 
 #include "protocol/block.h"
+#ifdef VANTOREL_EMULATOR_FACES
+#include "host/expected_results.h"
+#endif
 
 namespace vantorel::host {
 namespace {
@@ -78,6 +82,44 @@ void addRun(CLI::App& app, RunCommand& run) {
     addEmulator(*sub, run.emulator);
     sub->add_option("--results", run.results, "also write the results as JSON to this file");
     sub->add_flag("--keep-dir", run.keepDirectory, "keep the run's working directory and say where it is");
+    const Tolerance defaults;
+    char tolerances[160];
+    std::snprintf(tolerances, sizeof tolerances, "numbers within a relative tolerance of %g or an absolute one of %g",
+                  defaults.relative, defaults.absolute);
+    sub->add_option("--check", run.check,
+                    std::string("compare the results with an expected-results file: ") + tolerances +
+                        " unless the file sets others (for any key), texts exactly; exit 3 on a difference")
+        ->type_name("EXPECTED.json");
+    sub->add_option("--save-expected", run.saveExpected, "write this run's results as an expected-results file")
+        ->type_name("FILE");
+}
+
+void addPlot(CLI::App& sub, std::string& plot, std::vector<std::string>& columns) {
+    sub.add_option("--plot", plot, "draw the CSV with gnuplot into an image (.svg or .png)")->type_name("FILE");
+    sub.add_option("--plot-column", columns,
+                   "a column to draw against the varied value (its name, with or without its unit; "
+                   "default: the output parameters); give it again for more")
+        ->type_name("NAME")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+void addTest(CLI::App& app, TestCommand& test) {
+    CLI::App* sub = app.add_subcommand("test", "Runs every regression case (an expected-results file) found in PATHs.");
+    sub->allow_extras();
+    sub->add_option("path", test.paths, "a case file, or a folder searched for them (default: the current folder)")
+        ->type_name("PATH");
+    sub->add_option("--junit", test.junit, "write a JUnit XML report for CI servers")->type_name("FILE");
+    sub->add_option("--scilab", test.scilab, "the scilab-cli to run (default: on PATH)");
+    sub->add_option("--gateway", test.gateway, "the gateway's loader.sce (default: beside this program)");
+    sub->add_option("--jobs", test.jobs, "cases at a time")->check(CLI::PositiveNumber);
+}
+
+void addCollect(CLI::App& app, CollectCommand& collect) {
+    CLI::App* sub = app.add_subcommand("collect", "Merges the results of a sweep's job file into the sweep's CSV.");
+    sub->allow_extras();
+    sub->add_option("dir", collect.runsDir, "the runs folder of sweep --emit-jobs")->required()->type_name("DIR");
+    sub->add_option("--csv", collect.csv, "the file for one row per run")->required();
+    addPlot(*sub, collect.plot, collect.plotColumns);
 }
 
 void addSweep(CLI::App& app, SweepCommand& sweep) {
@@ -85,8 +127,15 @@ void addSweep(CLI::App& app, SweepCommand& sweep) {
         app.add_subcommand("sweep", "Runs a Scilab unit operation script at many values of one key of the unit file.");
     addEmulator(*sub, sweep.emulator);
     sub->add_option("--vary", sweep.vary, "KEY=FROM:TO:N: N evenly spaced values of KEY")->required();
-    sub->add_option("--csv", sweep.csv, "the file for one row per run")->required();
+    sub->add_option("--csv", sweep.csv, "the file for one row per run (required unless --emit-jobs)");
     sub->add_option("--jobs", sweep.jobs, "runs at a time")->check(CLI::PositiveNumber);
+    sub->add_option("--emit-jobs", sweep.emitJobs,
+                    "instead of running, write one shell command line per run to FILE, for GNU parallel or a job array")
+        ->type_name("FILE");
+    sub->add_option("--runs-dir", sweep.runsDir,
+                    "with --emit-jobs: the folder of the runs' working directories (default: FILE.runs)")
+        ->type_name("DIR");
+    addPlot(*sub, sweep.plot, sweep.plotColumns);
 }
 #endif
 
@@ -113,8 +162,12 @@ CommandLine parseCommandLine(std::span<const std::string_view> args) {
     RunCommand run;
     SweepCommand sweep;
     sweep.jobs = std::max(1u, std::thread::hardware_concurrency());
+    TestCommand test;
+    CollectCommand collect;
     addRun(app, run);
     addSweep(app, sweep);
+    addTest(app, test);
+    addCollect(app, collect);
 #endif
     if (args.empty()) return UsageError{"no command given", app.help()};
 
@@ -140,7 +193,19 @@ CommandLine parseCommandLine(std::span<const std::string_view> args) {
     const std::string face = chosen.front()->get_name();
 #ifdef VANTOREL_EMULATOR_FACES
     if (face == "run") return run;
-    if (face == "sweep") return sweep;
+    if (face == "sweep") {
+        const char* wrong = sweep.csv.empty() && sweep.emitJobs.empty() ? "sweep needs --csv, or --emit-jobs to run elsewhere"
+                            : !sweep.emitJobs.empty() && (!sweep.csv.empty() || !sweep.plot.empty())
+                                ? "with --emit-jobs the runs happen elsewhere: give --csv and --plot to collect"
+                                : nullptr;
+        if (wrong) return UsageError{wrong, chosen.front()->help()};
+        return sweep;
+    }
+    if (face == "test") {
+        if (test.paths.empty()) test.paths.push_back(".");
+        return test;
+    }
+    if (face == "collect") return collect;
 #endif
     std::variant<ServeOptions, std::string> options = serveOptions(serve);
     if (auto* message = std::get_if<std::string>(&options)) return UsageError{*message, chosen.front()->help()};

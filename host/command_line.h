@@ -1,6 +1,6 @@
 // The command line of vantorel-host, every face of it, read by CLI11:
-// serve (the scripted face) and, where the build has the emulator, run and
-// sweep. It prints nothing: it gives the command, the help text asked for,
+// serve (the scripted face) and, where the build has the emulator, run,
+// sweep, test and collect. It prints nothing: it gives the command, the help text asked for,
 // or the usage error with the help of the command that was misused.
 #pragma once
 
@@ -35,6 +35,7 @@ struct RunCommand {
     EmulatorOptions emulator;
     std::string results;  // empty: no JSON file
     bool keepDirectory = false;
+    std::string check, saveExpected;  // expected-results files (expected_results.h); empty: none
 };
 
 struct SweepCommand {
@@ -42,6 +43,22 @@ struct SweepCommand {
     std::string vary;  // KEY=FROM:TO:N
     std::string csv;
     unsigned jobs = 1;
+    std::string emitJobs, runsDir;  // a job file for another engine instead of running (job_file.h)
+    std::string plot;               // an image of the CSV (sweep_plot.h)
+    std::vector<std::string> plotColumns;
+};
+
+// Every regression case found in paths (test_cases.h).
+struct TestCommand {
+    std::vector<std::string> paths;
+    std::string junit, scilab, gateway;
+    unsigned jobs = 1;
+};
+
+// The results of a sweep's job file merged into its CSV.
+struct CollectCommand {
+    std::string runsDir, csv, plot;
+    std::vector<std::string> plotColumns;
 };
 
 struct HelpText {
@@ -53,7 +70,8 @@ struct UsageError {
     std::string help;  // of the command that was misused, for stderr after the message
 };
 
-using CommandLine = std::variant<ServeOptions, RunCommand, SweepCommand, HelpText, UsageError>;
+using CommandLine =
+    std::variant<ServeOptions, RunCommand, SweepCommand, TestCommand, CollectCommand, HelpText, UsageError>;
 
 // The arguments after the program's name.
 CommandLine parseCommandLine(std::span<const std::string_view> args);

@@ -10,7 +10,9 @@ namespace vantorel::host {
 enum Exit : int {
     kExitOk = 0,      // served until told to stop; the script ran to its end (every run of a sweep)
     kExitFailed = 1,  // the script stopped on a Scilab error; serving, a record or a kept report failed
-    kExitUsage = 2,   // a bad command line, unit file, reply script or output file
+    kExitUsage = 2,   // a bad command line, unit file, reply script, expected-results file or output file;
+                      // a regression case that could not run
+    kExitDifferent = 3,  // results differ from the expected results (run --check, test)
 };
 
 // "vantorel-host: message" on stderr.

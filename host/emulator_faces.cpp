@@ -10,11 +10,11 @@
 
 #include "emulator/results.h"
 #include "emulator/unit_file.h"
+#include "host/check_faces.h"
 #include "host/diagnostics.h"
 #include "host/scilab_run.h"
 
 namespace vantorel::host {
-namespace {
 
 namespace em = vantorel::emulator;
 
@@ -114,6 +114,8 @@ std::string csvLine(const std::vector<std::string>& fields) {
     return line + "\n";
 }
 
+namespace {
+
 // KEY=FROM:TO:N as the key and its N values, evenly spaced.
 Result<std::pair<std::string, std::vector<double>>> parseVary(const std::string& text) {
     const std::optional<em::Override> o = em::parseOverride(text);
@@ -148,7 +150,7 @@ int runFace(const RunCommand& run) {
         file << em::resultsJson(loaded->unit, result);
         if (!file) return failWith(kExitUsage, "cannot write " + run.results);
     }
-    return result.end.completed ? kExitOk : kExitFailed;
+    return checkedRunExit(run, *loaded, result, result.end.completed ? kExitOk : kExitFailed);
 }
 
 int sweepFace(const SweepCommand& sweep) {
@@ -165,6 +167,9 @@ int sweepFace(const SweepCommand& sweep) {
         if (!loaded) return failWith(kExitUsage, loaded.error());
         units.push_back(std::move(loaded).value());
     }
+    if (!sweep.emitJobs.empty()) return emitJobsFace(sweep, varied->first, varied->second);
+    if (const Status plot = checkSweepPlot(sweep, varied->first, units.front().unit); !plot)
+        return failWith(kExitUsage, plot.error());
     Result<RunOptions> options = runOptions(sweep.emulator);
     if (!options) return failWith(kExitUsage, options.error());
     options->scilabOutput = "/dev/null";  // parallel runs would mix their output
@@ -197,6 +202,7 @@ int sweepFace(const SweepCommand& sweep) {
     }
     file.close();
     if (!file) return failWith(kExitUsage, "cannot write " + sweep.csv);
+    if (const Status plot = drawSweepPlot(sweep, units.front().unit); !plot) return failWith(kExitFailed, plot.error());
     std::printf("%zu runs, %s; rows in %s\n", units.size(),
                 allCompleted ? "every one ran to its end" : "some stopped on an error (see the error column)",
                 sweep.csv.c_str());

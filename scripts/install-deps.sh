@@ -2,7 +2,8 @@
 # Installs the Debian packages the project needs, when any is missing. As
 # root it runs apt-get itself; otherwise it prints the line to run.
 #   install-deps.sh linux    what the Linux build and the demo need
-#   install-deps.sh all      that, the Windows cross build and Wine, the fuzz
+#   install-deps.sh all      that, the Windows cross build and Wine, GNU
+#                            parallel for the sweep tests, the fuzz
 #                            build, and what the Scilab toolbox is built and
 #                            tested with (make package, make test)
 set -euo pipefail
@@ -11,11 +12,14 @@ linux_packages=(
   cmake make g++ pkg-config python3 zip strace linux-perf
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev libboost-math-dev
   scilab-cli scilab-include
+  gnuplot-nox  # sweep --plot
 )
 windows_packages=(
   g++-mingw-w64-x86-64 g++-mingw-w64-i686
   wine64 wine32:i386
 )
+# The tests run a sweep's job file with GNU parallel.
+sweep_packages=(parallel)
 # The fuzz targets: clang and its libFuzzer and sanitizer runtimes.
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 # The toolbox: the full Scilab builds its loader and help (tbx_build_loader,
@@ -26,7 +30,7 @@ toolbox_packages=(scilab scilab-doc xvfb xauth unzip)
 
 case "${1:-all}" in
   linux) packages=("${linux_packages[@]}") ;;
-  all) packages=("${linux_packages[@]}" "${windows_packages[@]}" "${fuzz_packages[@]}" "${toolbox_packages[@]}") ;;
+  all) packages=("${linux_packages[@]}" "${windows_packages[@]}" "${sweep_packages[@]}" "${fuzz_packages[@]}" "${toolbox_packages[@]}") ;;
   *) echo "usage: $0 [linux|all]" >&2; exit 2 ;;
 esac
 

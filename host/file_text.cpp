@@ -1,0 +1,24 @@
+#include "host/file_text.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace vantorel::host {
+
+Result<std::string> readFileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) return fail("cannot read " + file.string());
+    return text.str();
+}
+
+Status writeFileText(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) return fail("cannot write " + file.string());
+    return {};
+}
+
+}  // namespace vantorel::host
