@@ -86,11 +86,11 @@ Result<ChildExit> superviseChild(pid_t pid, std::optional<std::chrono::milliseco
     const std::optional<Clock::time_point> deadline =
         timeout ? std::optional(Clock::now() + *timeout) : std::nullopt;
     ChildExit exit;
-    siginfo_t info{};
+    siginfo_t info{};  // how it ended is read from the reaped status
     for (;;) {
         if (endedUnreaped(pid, info)) {
-            // Killed by a signal we did not send: whatever it started goes with it.
-            if (info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED) kill(-pid, SIGKILL);
+            // Whatever it started goes with it; unreaped, its group id cannot have been reused.
+            kill(-pid, SIGKILL);
             break;
         }
         const int fd = interruptionFd();

@@ -38,7 +38,7 @@ struct ChildExit {
 Result<pid_t> startChild(const ChildSpec& spec);
 
 // Waits for the child; on an interruption or at the time-out its group is
-// killed, and so is any rest of it after it was killed by a signal.
+// killed, and once it has ended, whatever is left of its group.
 // A failure when the child cannot be waited for.
 Result<ChildExit> superviseChild(pid_t pid, std::optional<std::chrono::milliseconds> timeout);
 
