@@ -12,6 +12,8 @@ enum Exit : int {
     kExitFailed = 1,  // the script stopped on a Scilab error; serving, a record or a kept report failed
     kExitUsage = 2,   // a bad command line, unit file, reply script or output file
 };
+// run and sweep stopped by a signal exit with 128 + its number, as a shell
+// reports it (interruption.h).
 
 // "vantorel-host: message" on stderr.
 void printDiagnostic(std::string_view message);

@@ -116,8 +116,13 @@ class RunningHost:
         return code, self.out.read(), self.err.read()
 
     def close(self):
+        """After a failed test: the host and every Scilab below it, each in a group of its own."""
         if self.process.poll() is None:
-            os.killpg(self.process.pid, signal.SIGKILL)
+            for pid in descendants(self.process.pid) | {self.process.pid}:
+                try:
+                    os.killpg(os.getpgid(pid), signal.SIGKILL)
+                except OSError:
+                    pass
             self.process.wait()
         self.out.close()
         self.err.close()
