@@ -18,6 +18,8 @@ template <class... Faces>
 struct Dispatch : Faces... {
     using Faces::operator()...;
 };
+template <class... Faces>
+Dispatch(Faces...) -> Dispatch<Faces...>;  // clang before 17 deduces no aggregate's arguments
 
 }  // namespace
 

@@ -57,7 +57,8 @@ void checkReply(const std::byte* block, std::size_t size) {
     }
     if (status == kReplyOk) return;
     ReplyReader reader(block, size);
-    if (size > kInt32Size && reader.text().data() == nullptr) fault("a failed reply's text does not end in the block");
+    std::string text;
+    if (size > kInt32Size && !reader.text(text)) fault("a failed reply's text does not end in the block");
 }
 
 }  // namespace

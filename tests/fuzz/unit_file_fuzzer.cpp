@@ -57,12 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         overrides.push_back({std::move(path), std::move(value)});
     }
     const std::string text = input.ConsumeRemainingBytesAsString();
-    std::string error;
     try {
-        const std::optional<emulator::LoadedUnit> loaded = emulator::parseUnit(text, "unit.json", overrides, error);
+        const auto loaded = emulator::parseUnit(text, "unit.json", overrides);
         if (loaded) {
             checkUnit(*loaded);
-        } else if (error.rfind("unit.json: ", 0) != 0) {
+        } else if (loaded.error().rfind("unit.json: ", 0) != 0) {
             fault("a refusal does not name the file");
         }
     } catch (...) {
