@@ -87,7 +87,9 @@ std::optional<std::size_t> scriptCompoundCount(std::span<const std::byte> block,
     const std::size_t most = std::min(kMostCompoundsSearched, block.size() / kFloat64Size);
     for (std::size_t count = 1; count <= most; ++count) {
         if (count == unitCount) continue;
-        const auto namesAt = namesBehindComposition(hostend::decodeRequest(block, count));
+        // The names point into the decoded request: it must outlive them.
+        const hostend::DecodedRequest decodedAt = hostend::decodeRequest(block, count);
+        const auto namesAt = namesBehindComposition(decodedAt);
         if (namesAt && namesKnown(*namesAt, unit)) return count;
     }
     return std::nullopt;

@@ -216,6 +216,7 @@ class Interruptions(HostRunTest):
         table = os.path.join(self.dir, "sweep.csv")
         host = self.start("sweep", unit, script, "--vary", "feeds[0].temperature=360:390:4", "--jobs", "4",
                           "--csv", table, "--timeout", "4")
+        names, processes = host.scilab_running(2)
         exit_code, out, err = host.wait()
         self.assertEqual(exit_code, 1, out + err)
         self.assertIn("4 runs, 2 failed", out)
@@ -230,7 +231,7 @@ class Interruptions(HostRunTest):
             self.assertIn("time-out of 4 s", row["error"])
             figures = {k: v for k, v in row.items() if k not in ("feeds[0].temperature [K]", "completed", "error")}
             self.assertEqual(set(figures.values()), {""}, "a failed run's figures are blank, not 0")
-        self.assertEqual(host.working_dirs(), [])
+        host.assert_nothing_left(names, processes)
 
     def two_fast_two_spinning(self):
         unit, flash = example("flash_drum")
