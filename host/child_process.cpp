@@ -51,18 +51,18 @@ Result<int> reap(pid_t pid) {
 
 }  // namespace
 
-Result<pid_t> startChild(const ChildSpec& spec) {
-    std::vector<std::string> args = spec.argv;
+Result<pid_t> startChild(const ChildCommand& command) {
+    std::vector<std::string> args = command.argv;
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> environment = mergedEnvironment(spec.environment);
+    std::vector<std::string> environment = mergedEnvironment(command.environment);
     std::vector<char*> envp;
     for (std::string& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
 
     const pid_t pid = fork();
-    if (pid < 0) return fail(std::string("cannot start ") + spec.argv.front() + ": " + std::strerror(errno));
+    if (pid < 0) return fail(std::string("cannot start ") + command.argv.front() + ": " + std::strerror(errno));
     if (pid == 0) {
         // Only async-signal-safe calls between fork and exec.
         setpgid(0, 0);
@@ -70,11 +70,11 @@ Result<pid_t> startChild(const ChildSpec& spec) {
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
         signal(SIGPIPE, SIG_DFL);  // an ignored signal stays ignored across exec
-        if (chdir(spec.directory.c_str()) != 0) _exit(126);
+        if (chdir(command.directory.c_str()) != 0) _exit(126);
         const int in = open("/dev/null", O_RDONLY);
         if (in >= 0) dup2(in, 0);
-        if (spec.output >= 0) dup2(spec.output, 1);
-        if (spec.errors >= 0) dup2(spec.errors, 2);
+        if (command.output >= 0) dup2(command.output, 1);
+        if (command.errors >= 0) dup2(command.errors, 2);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }

@@ -14,7 +14,7 @@
 
 namespace vantorel::host {
 
-struct ChildSpec {
+struct ChildCommand {
     std::vector<std::string> argv;               // argv[0]: the program's path
     std::string directory;                       // its current directory
     std::vector<std::string> environment;        // NAME=VALUE: set or replaced in ours
@@ -35,7 +35,7 @@ struct ChildExit {
 
 // Starts the child with /dev/null as its input; a failure when it cannot be.
 // A program that cannot be executed exits with 127.
-Result<pid_t> startChild(const ChildSpec& spec);
+Result<pid_t> startChild(const ChildCommand& command);
 
 // Waits for the child; on an interruption or at the time-out its group is
 // killed, and once it has ended, whatever is left of its group.
