@@ -407,7 +407,7 @@ model::Result<LoadedUnit> parseUnit(std::string_view text, std::string_view name
         return model::fail(file + ": expected an object with the unit's keys, found " + typeName(document));
     for (const Override& change : overrides)
         if (const Status applied = applyOverride(document, change); !applied)
-            return model::fail(file + ": --set " + change.path + ": " + applied.error());
+            return model::fail(file + ": " + change.option + " " + change.path + ": " + applied.error());
 
     std::vector<Problem> problems;
     LoadedUnit loaded{{}, model::Mixture::ideal({})};

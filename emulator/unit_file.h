@@ -21,6 +21,7 @@ namespace vantorel::emulator {
 struct Override {
     std::string path;
     std::string value;
+    std::string option = "--set";  // the command-line option it came from, for its messages
 };
 
 // "KEY=VALUE"; nullopt when there is no '=' or the key is empty.

@@ -170,9 +170,9 @@ int emitJobsFace(const SweepCommand& sweep, const std::string& key, const std::v
     return kExitOk;
 }
 
-Status checkSweepPlot(const SweepCommand& sweep, const std::string& key, const em::Unit& unit) {
+Status checkSweepPlot(const SweepCommand& sweep, const std::vector<std::string>& keys, const em::Unit& unit) {
     if (sweep.plot.empty()) return {};
-    return checkPlot(sweep.plot, csvHeader(key, unit), plotColumns(sweep.plotColumns, unit));
+    return checkPlot(sweep.plot, csvHeader(keys, unit), plotColumns(sweep.plotColumns, unit));
 }
 
 Status drawSweepPlot(const SweepCommand& sweep, const em::Unit& unit) {

@@ -26,7 +26,7 @@ int collectFace(const CollectCommand& collect);
 int emitJobsFace(const SweepCommand& sweep, const std::string& key, const std::vector<double>& values);
 
 // sweep --plot: the columns can be drawn (before the runs), and drawing them (after).
-Status checkSweepPlot(const SweepCommand& sweep, const std::string& key, const emulator::Unit& unit);
+Status checkSweepPlot(const SweepCommand& sweep, const std::vector<std::string>& keys, const emulator::Unit& unit);
 Status drawSweepPlot(const SweepCommand& sweep, const emulator::Unit& unit);
 
 }  // namespace vantorel::host

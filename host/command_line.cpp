@@ -75,12 +75,17 @@ void addEmulator(CLI::App& app, EmulatorOptions& e) {
     app.add_option("--set", e.sets, "KEY=VALUE: overrides a value of the unit file, e.g. feeds[0].temperature=360");
     app.add_option("--scilab", e.scilab, "the scilab-cli to run (default: on PATH)");
     app.add_option("--gateway", e.gateway, "the gateway's loader.sce (default: beside this program)");
+    app.add_option("--timeout", e.timeout, "stops a run of the script after this many seconds (default: no limit)")
+        ->type_name("SECONDS")
+        ->check(CLI::PositiveNumber);
 }
 
 void addRun(CLI::App& app, RunCommand& run) {
     CLI::App* sub = app.add_subcommand("run", "Runs a Scilab unit operation script against a modelled unit operation.");
     addEmulator(*sub, run.emulator);
     sub->add_option("--results", run.results, "also write the results as JSON to this file");
+    sub->add_option("--record", run.record, "writes each request to FILE as it is served, as serve --record does")
+        ->type_name("FILE");
     sub->add_flag("--keep-dir", run.keepDirectory, "keep the run's working directory and say where it is");
     const Tolerance defaults;
     char tolerances[160];
@@ -126,7 +131,11 @@ void addSweep(CLI::App& app, SweepCommand& sweep) {
     CLI::App* sub =
         app.add_subcommand("sweep", "Runs a Scilab unit operation script at many values of one key of the unit file.");
     addEmulator(*sub, sweep.emulator);
-    sub->add_option("--vary", sweep.vary, "KEY=FROM:TO:N: N evenly spaced values of KEY")->required();
+    sub->add_option("--vary", sweep.vary,
+                    "KEY=FROM:TO:N: N evenly spaced values of KEY; several sweep their grid; "
+                    "feeds[F].composition[C] scales the feed's other mole fractions to keep the sum 1")
+        ->required()
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     sub->add_option("--csv", sweep.csv, "the file for one row per run (required unless --emit-jobs)");
     sub->add_option("--jobs", sweep.jobs, "runs at a time")->check(CLI::PositiveNumber);
     sub->add_option("--emit-jobs", sweep.emitJobs,

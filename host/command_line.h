@@ -29,18 +29,20 @@ struct ServeOptions {
 struct EmulatorOptions {
     std::string unitFile, script, scilab, gateway;
     std::vector<std::string> sets;  // KEY=VALUE overrides of the unit file
+    double timeout = 0;             // seconds a run may take; 0: no limit
 };
 
 struct RunCommand {
     EmulatorOptions emulator;
     std::string results;  // empty: no JSON file
+    std::string record;   // empty: requests are not recorded
     bool keepDirectory = false;
     std::string check, saveExpected;  // expected-results files (expected_results.h); empty: none
 };
 
 struct SweepCommand {
     EmulatorOptions emulator;
-    std::string vary;  // KEY=FROM:TO:N
+    std::vector<std::string> vary;  // KEY=FROM:TO:N each, swept as a grid
     std::string csv;
     unsigned jobs = 1;
     std::string emitJobs, runsDir;  // a job file for another engine instead of running (job_file.h)

@@ -14,6 +14,8 @@ enum Exit : int {
                       // a regression case that could not run
     kExitDifferent = 3,  // results differ from the expected results (run --check, test)
 };
+// run and sweep stopped by a signal exit with 128 + its number, as a shell
+// reports it (interruption.h).
 
 // "vantorel-host: message" on stderr.
 void printDiagnostic(std::string_view message);

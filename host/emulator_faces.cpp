@@ -12,7 +12,11 @@
 #include "emulator/unit_file.h"
 #include "host/check_faces.h"
 #include "host/diagnostics.h"
+#include "host/interruption.h"
+#include "host/request_record.h"
 #include "host/scilab_run.h"
+#include "host/sweep_grid.h"
+#include "host/sweep_rows.h"
 
 namespace vantorel::host {
 
@@ -38,7 +42,17 @@ Result<RunOptions> runOptions(const EmulatorOptions& e) {
     options.scilab = *scilab;
     options.loader = *loader;
     options.script = e.script;
+    if (e.timeout > 0)
+        options.timeout = std::chrono::ceil<std::chrono::milliseconds>(std::chrono::duration<double>(e.timeout));
     return options;
+}
+
+// The message and exit code of a run or sweep that a signal ended, once
+// Scilab, the host's objects and the working directories are gone.
+int interruptedExit() {
+    printDiagnostic(std::string("interrupted by ") + signalName(interruptionSignal()) +
+                    "; Scilab was stopped and the run's objects and directories removed");
+    return interruptedExitCode();
 }
 
 std::string csvField(const std::string& text) {
@@ -72,8 +86,10 @@ std::string feedKeyUnit(const std::string& key) {
 
 // The sweep's columns: the varied value, how the run ended, then each
 // product's figures and each output parameter, each with its unit.
-std::vector<std::string> csvHeader(const std::string& key, const em::Unit& unit) {
-    std::vector<std::string> header{withUnit(key, feedKeyUnit(key)), "completed", "error"};
+std::vector<std::string> csvHeader(const std::vector<std::string>& keys, const em::Unit& unit) {
+    std::vector<std::string> header;
+    for (const std::string& key : keys) header.push_back(withUnit(key, feedKeyUnit(key)));
+    header.insert(header.end(), {"completed", "error"});
     const std::pair<const char*, const char*> figures[] = {
         {"flow", "mol/s"}, {"temperature", "K"}, {"pressure", "Pa"}, {"vaporFraction", "-"}, {"enthalpy", "J/mol"}};
     for (const std::string& product : unit.products) {
@@ -85,10 +101,15 @@ std::vector<std::string> csvHeader(const std::string& key, const em::Unit& unit)
     return header;
 }
 
-std::vector<std::string> csvRow(double value, const em::Unit& unit, const em::RunResult& result) {
-    std::vector<std::string> row{number(value), result.end.completed ? "1" : "0", result.end.error};
+// A run that stopped leaves its figures blank: what it set before it stopped is no result.
+std::vector<std::string> csvRow(const std::vector<double>& values, const em::Unit& unit, const em::RunResult& result) {
+    std::vector<std::string> row;
+    for (const double value : values) row.push_back(number(value));
+    row.insert(row.end(), {result.end.completed ? "1" : "0", result.end.error});
+    const bool completed = result.end.completed;
     for (std::size_t i = 0; i < unit.products.size(); ++i) {
-        const em::Product* product = i < result.outcome.products.size() ? &result.outcome.products[i] : nullptr;
+        const em::Product* product =
+            completed && i < result.outcome.products.size() ? &result.outcome.products[i] : nullptr;
         const auto& s = product ? product->state : std::nullopt;
         for (double figure : {s ? s->flow : 0, s ? s->temperature : 0, s ? s->pressure : 0,
                               s ? s->vaporFraction : 0, s ? s->enthalpy : 0})
@@ -98,6 +119,10 @@ std::vector<std::string> csvRow(double value, const em::Unit& unit, const em::Ru
     }
     for (const em::Parameter& p : result.outcome.parameters) {
         if (p.mode != em::ParameterMode::output) continue;
+        if (!completed) {
+            row.emplace_back();
+            continue;
+        }
         switch (p.value.kind) {
         case em::ParameterKind::real: row.push_back(number(p.value.real)); break;
         case em::ParameterKind::integer: row.push_back(std::to_string(p.value.integer)); break;
@@ -116,22 +141,10 @@ std::string csvLine(const std::vector<std::string>& fields) {
 
 namespace {
 
-// KEY=FROM:TO:N as the key and its N values, evenly spaced.
-Result<std::pair<std::string, std::vector<double>>> parseVary(const std::string& text) {
-    const std::optional<em::Override> o = em::parseOverride(text);
-    double from = 0, to = 0;
-    int count = 0;
-    char end = 0;
-    if (!o || std::sscanf(o->value.c_str(), "%lf:%lf:%d%c", &from, &to, &count, &end) != 3 || count < 1)
-        return fail("--vary needs KEY=FROM:TO:N with N at least 1, not \"" + text + "\"");
-    std::vector<double> values;
-    for (int i = 0; i < count; ++i) values.push_back(count == 1 ? from : from + (to - from) * i / (count - 1));
-    return std::pair{o->path, std::move(values)};
-}
-
 }  // namespace
 
 int runFace(const RunCommand& run) {
+    catchInterruptions();
     const Result<std::vector<em::Override>> sets = overrides(run.emulator.sets);
     if (!sets) return failWith(kExitUsage, sets.error());
     const Result<em::LoadedUnit> loaded = em::loadUnitFile(run.emulator.unitFile, *sets);
@@ -139,51 +152,91 @@ int runFace(const RunCommand& run) {
     Result<RunOptions> options = runOptions(run.emulator);
     if (!options) return failWith(kExitUsage, options.error());
     options->keepDirectory = run.keepDirectory;
+    // Output files are opened before Scilab starts, so that a bad path costs no run.
+    std::ofstream resultsFile;
+    if (!run.results.empty()) {
+        resultsFile.open(run.results, std::ios::binary | std::ios::trunc);
+        if (!resultsFile) return failWith(kExitUsage, "cannot write " + run.results);
+    }
+    RecordFile record;
+    std::atomic<bool> recordFailed{false};
+    if (!run.record.empty()) {
+        if (const Status opened = record.open(run.record); !opened) return failWith(kExitUsage, opened.error());
+        options->observe = [&](std::span<const std::byte> request, const hostend::DecodedRequest& decoded) {
+            if (!record.append(request, decoded) && !recordFailed.exchange(true))
+                printDiagnostic("writing the record file " + run.record + " failed");
+        };
+    }
 
     std::string directory;
     std::fflush(stdout);
     const em::RunResult result = runScript(*loaded, *options, &directory);
     std::fputs(("\n" + em::summaryText(loaded->unit, result)).c_str(), stdout);
     if (run.keepDirectory) std::printf("\nworking directory kept: %s\n", directory.c_str());
-    if (!run.results.empty()) {
-        std::ofstream file(run.results, std::ios::binary | std::ios::trunc);
-        file << em::resultsJson(loaded->unit, result);
-        if (!file) return failWith(kExitUsage, "cannot write " + run.results);
+    if (resultsFile.is_open()) {
+        resultsFile << em::resultsJson(loaded->unit, result);
+        resultsFile.close();
+        if (!resultsFile) return failWith(kExitUsage, "cannot write " + run.results);
     }
+    if (interruptionSignal() != 0) return interruptedExit();
+    if (recordFailed) return kExitFailed;
     return checkedRunExit(run, *loaded, result, result.end.completed ? kExitOk : kExitFailed);
 }
 
 int sweepFace(const SweepCommand& sweep) {
+    catchInterruptions();
     const Result<std::vector<em::Override>> sets = overrides(sweep.emulator.sets);
     if (!sets) return failWith(kExitUsage, sets.error());
-    const auto varied = parseVary(sweep.vary);
-    if (!varied) return failWith(kExitUsage, varied.error());
+    const Result<em::LoadedUnit> base = em::loadUnitFile(sweep.emulator.unitFile, *sets);
+    if (!base) return failWith(kExitUsage, base.error());
+    const Result<SweepGrid> grid = sweepGrid(sweep.vary, base->unit);
+    if (!grid) return failWith(kExitUsage, grid.error());
     // Every run's unit is checked before the first one starts.
     std::vector<em::LoadedUnit> units;
-    for (double value : varied->second) {
+    for (const GridPoint& point : grid->points) {
         std::vector<em::Override> all = *sets;
-        all.push_back({varied->first, number(value)});
+        all.insert(all.end(), point.overrides.begin(), point.overrides.end());
         Result<em::LoadedUnit> loaded = em::loadUnitFile(sweep.emulator.unitFile, all);
         if (!loaded) return failWith(kExitUsage, loaded.error());
         units.push_back(std::move(loaded).value());
     }
-    if (!sweep.emitJobs.empty()) return emitJobsFace(sweep, varied->first, varied->second);
-    if (const Status plot = checkSweepPlot(sweep, varied->first, units.front().unit); !plot)
+    // A job line and a plot's axis carry one varied key, set by one override.
+    if ((!sweep.emitJobs.empty() || !sweep.plot.empty()) && grid->keys.size() != 1)
+        return failWith(kExitUsage, "--emit-jobs and --plot take one --vary key, not " +
+                                        std::to_string(grid->keys.size()));
+    if (!sweep.emitJobs.empty()) {
+        std::vector<double> values;
+        for (const GridPoint& point : grid->points) {
+            if (point.overrides.size() != 1 || point.overrides[0].path != grid->keys[0])
+                return failWith(kExitUsage, "--emit-jobs cannot carry a mole fraction sweep (--vary " + grid->keys[0] +
+                                                " also scales the feed's other fractions)");
+            values.push_back(point.values[0]);
+        }
+        return emitJobsFace(sweep, grid->keys[0], values);
+    }
+    if (const Status plot = checkSweepPlot(sweep, grid->keys, units.front().unit); !plot)
         return failWith(kExitUsage, plot.error());
     Result<RunOptions> options = runOptions(sweep.emulator);
     if (!options) return failWith(kExitUsage, options.error());
     options->scilabOutput = "/dev/null";  // parallel runs would mix their output
-    std::ofstream file(sweep.csv, std::ios::binary | std::ios::trunc);
-    if (!file) return failWith(kExitUsage, "cannot write " + sweep.csv);
+    Result<std::unique_ptr<SweepRows>> rows =
+        SweepRows::open(sweep.csv, csvLine(csvHeader(grid->keys, units.front().unit)));
+    if (!rows) return failWith(kExitUsage, rows.error());
 
-    // Each run has its own working directory and object names.
-    std::vector<em::RunResult> results(units.size());
-    std::atomic<std::size_t> next{0}, done{0};
+    // Each run has its own working directory and object names; a row is
+    // written as its run ends, none for a run that an interruption stopped.
+    std::atomic<std::size_t> next{0}, done{0}, failed{0};
+    std::atomic<bool> writeFailed{false};
     std::mutex progress;
     const bool terminal = isatty(STDERR_FILENO);
     auto worker = [&] {
-        for (std::size_t i; (i = next++) < units.size();) {
-            results[i] = runScript(units[i], *options);
+        for (std::size_t i; interruptionSignal() == 0 && (i = next++) < units.size();) {
+            ChildEnding ending = ChildEnding::Ended;
+            const em::RunResult result = runScript(units[i], *options, nullptr, &ending);
+            if (ending == ChildEnding::Interrupted) break;
+            if (!(*rows)->add(i, csvLine(csvRow(grid->points[i].values, units[i].unit, result))))
+                writeFailed = true;
+            if (!result.end.completed) ++failed;
             const std::size_t finished = ++done;
             std::lock_guard lock(progress);
             if (terminal) std::fprintf(stderr, "\rsweep: %zu of %zu runs done", finished, units.size());
@@ -194,19 +247,20 @@ int sweepFace(const SweepCommand& sweep) {
     for (std::thread& t : workers) t.join();
     if (terminal) std::fputc('\n', stderr);
 
-    file << csvLine(csvHeader(varied->first, units.front().unit));
-    bool allCompleted = true;
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        file << csvLine(csvRow(varied->second[i], units[i].unit, results[i]));
-        allCompleted = allCompleted && results[i].end.completed;
+    if (interruptionSignal() != 0) {
+        std::printf("interrupted by %s after %zu of %zu runs (%zu failed); their rows are in %s, in the order "
+                    "they ended\n",
+                    signalName(interruptionSignal()), done.load(), units.size(), failed.load(), sweep.csv.c_str());
+        return interruptedExit();
     }
-    file.close();
-    if (!file) return failWith(kExitUsage, "cannot write " + sweep.csv);
+    if (writeFailed || !(*rows)->putInOrder()) return failWith(kExitUsage, "cannot write " + sweep.csv);
     if (const Status plot = drawSweepPlot(sweep, units.front().unit); !plot) return failWith(kExitFailed, plot.error());
-    std::printf("%zu runs, %s; rows in %s\n", units.size(),
-                allCompleted ? "every one ran to its end" : "some stopped on an error (see the error column)",
-                sweep.csv.c_str());
-    return allCompleted ? kExitOk : kExitFailed;
+    if (failed == 0)
+        std::printf("%zu runs, every one ran to its end; rows in %s\n", units.size(), sweep.csv.c_str());
+    else
+        std::printf("%zu runs, %zu failed (see the error column; their figures are blank); rows in %s\n",
+                    units.size(), failed.load(), sweep.csv.c_str());
+    return failed == 0 ? kExitOk : kExitFailed;
 }
 
 }  // namespace vantorel::host

@@ -1,5 +1,5 @@
 // The emulator's faces of vantorel-host: run (one script against a modelled
-// unit operation) and sweep (the same script at many values of one key).
+// unit operation) and sweep (the same script over a grid of values of keys).
 // Each gives the process's exit code (diagnostics.h): 0 when the script ran
 // to its end (every run, for a sweep), 1 when it stopped on a Scilab error,
 // 2 for a bad unit file or command line; run --check gives 0 or 3 instead
@@ -26,8 +26,9 @@ Result<std::vector<emulator::Override>> overrides(const std::vector<std::string>
 Result<RunOptions> runOptions(const EmulatorOptions& e);
 std::string number(double value);
 std::string withUnit(const std::string& name, const std::string& unit);
-std::vector<std::string> csvHeader(const std::string& key, const emulator::Unit& unit);
-std::vector<std::string> csvRow(double value, const emulator::Unit& unit, const emulator::RunResult& result);
+std::vector<std::string> csvHeader(const std::vector<std::string>& keys, const emulator::Unit& unit);
+std::vector<std::string> csvRow(const std::vector<double>& values, const emulator::Unit& unit,
+                                const emulator::RunResult& result);
 std::string csvLine(const std::vector<std::string>& fields);
 
 }  // namespace vantorel::host

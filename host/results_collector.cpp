@@ -78,7 +78,7 @@ Result<CollectedSweep> collectSweep(const fs::path& runsFolder) {
         if (!loaded) return loaded.failure();
         if (i == 0) {
             sweep.unit = loaded->unit;
-            sweep.header = csvHeader(plan->key, sweep.unit);
+            sweep.header = csvHeader({plan->key}, sweep.unit);
         }
         const fs::path file = runsFolder / run.directory / kRunResultsFile;
         em::RunResult result;
@@ -91,7 +91,7 @@ Result<CollectedSweep> collectSweep(const fs::path& runsFolder) {
         } else {
             result.end = {false, read.error(), std::nullopt};
         }
-        std::vector<std::string> row = csvRow(std::strtod(run.value.c_str(), nullptr), loaded->unit, result);
+        std::vector<std::string> row = csvRow({std::strtod(run.value.c_str(), nullptr)}, loaded->unit, result);
         row.resize(sweep.header.size());  // a run without results has no parameters either: blanks
         sweep.rows.push_back(std::move(row));
         sweep.allCompleted = sweep.allCompleted && result.end.completed;

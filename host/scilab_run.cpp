@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "emulator/unit_operation.h"
+#include "host/child_process.h"
 #include "host/diagnostics.h"
+#include "host/interruption.h"
 #include "host/scilab_error.h"
 #include "hostend/block_server.h"
 
@@ -128,20 +130,22 @@ private:
 };
 
 struct ScilabExit {
-    int waitStatus = 0;
+    ChildExit how;
     std::string errors;  // the end of what Scilab wrote to its error output
 };
 
-// Starts Scilab in directory on the wrapper and waits for it; how it ended,
-// or a failure when it could not be started. Its error output is
-// passed on (to ours, or to the output file) through a pipe we read.
+// Starts Scilab in directory on the wrapper and watches it (child_process.h),
+// with its temporary files under directory; how it ended, or a failure when
+// it could not be started. Its error output is passed on (to ours, or to the
+// output file) through a pipe we read.
 Result<ScilabExit> runScilab(const RunOptions& options, const fs::path& directory, const fs::path& wrapper) {
     const std::string program = options.scilab.string();
-    std::vector<std::string> args{program, "-nb", "-quit", "-f", wrapper.string()};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string dir = directory.string();
+    // Scilab makes its SCI_TMP_* directory in TMPDIR and leaves it when it is
+    // killed: inside the working directory it goes with it.
+    const fs::path scilabTemp = directory / "tmp";
+    std::error_code ec;
+    fs::create_directory(scilabTemp, ec);
+    if (ec) return fail("cannot make Scilab's temporary directory: " + ec.message());
 
     // Appending, so that Scilab's output and the errors passed on do not overwrite each other.
     const int output = options.scilabOutput.empty()
@@ -153,38 +157,35 @@ Result<ScilabExit> runScilab(const RunOptions& options, const fs::path& director
         if (output >= 0) close(output);
         return fail(std::string("cannot start Scilab: ") + std::strerror(lost));
     }
-    const pid_t pid = fork();
-    if (pid < 0) {
-        const int lost = errno;
-        for (const int fd : {errors[0], errors[1], output})
-            if (fd >= 0) close(fd);
-        return fail(std::string("cannot start Scilab: ") + std::strerror(lost));
-    }
-    if (pid == 0) {
-        // Only async-signal-safe calls between fork and exec.
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        const int in = open("/dev/null", O_RDONLY);
-        if (in >= 0) dup2(in, 0);
-        if (output >= 0) dup2(output, 1);
-        dup2(errors[1], 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    const Result<pid_t> pid = startChild({.argv = {program, "-nb", "-quit", "-f", wrapper.string()},
+                                          .directory = directory.string(),
+                                          .environment = {"TMPDIR=" + scilabTemp.string()},
+                                          .output = output,
+                                          .errors = errors[1]});
     close(errors[1]);
-    ErrorTee tee(errors[0], output >= 0 ? output : STDERR_FILENO);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            const int lost = errno;
-            tee.finish();
-            if (output >= 0) close(output);
-            return fail(std::string("lost Scilab: ") + std::strerror(lost));
-        }
+    if (!pid) {
+        close(errors[0]);
+        if (output >= 0) close(output);
+        return pid.failure();
     }
-    ScilabExit exit{status, tee.finish()};
+    ErrorTee tee(errors[0], output >= 0 ? output : STDERR_FILENO);
+    const Result<ChildExit> ended = superviseChild(*pid, options.timeout);
+    ScilabExit exit{ended ? *ended : ChildExit{}, tee.finish()};
     if (output >= 0) close(output);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return fail("cannot run " + program);
+    if (!ended) return ended.failure();
+    const int status = ended->waitStatus;
+    if (ended->ending == ChildEnding::Ended && WIFEXITED(status) && WEXITSTATUS(status) == 127)
+        return fail("cannot run " + program);
     return exit;
+}
+
+// Why a run that we ended did not complete.
+std::string stoppedText(ChildEnding ending, const RunOptions& options) {
+    if (ending == ChildEnding::Interrupted)
+        return std::string("interrupted by ") + signalName(interruptionSignal()) + ": Scilab was stopped";
+    std::ostringstream seconds;
+    seconds << std::chrono::duration<double>(options.timeout.value_or(std::chrono::milliseconds(0))).count();
+    return "the script ran longer than the time-out of " + seconds.str() + " s (--timeout) and was stopped";
 }
 
 Result<fs::path> freshDirectory() {
@@ -221,7 +222,8 @@ Result<fs::path> findLoader(const std::string& given) {
 }
 
 emulator::RunResult runScript(const emulator::LoadedUnit& loaded, const RunOptions& options,
-                              std::string* workingDirectory) {
+                              std::string* workingDirectory, ChildEnding* ending) {
+    if (ending) *ending = ChildEnding::Ended;
     emulator::RunResult result;
     const Result<fs::path> directory = freshDirectory();
     if (!directory) {
@@ -240,7 +242,7 @@ emulator::RunResult runScript(const emulator::LoadedUnit& loaded, const RunOptio
         result.end = {false, "cannot create the host's objects: " + server.error(), std::nullopt};
     } else {
         Status served;
-        std::thread serving([&] { served = (*server)->serve(operation); });
+        std::thread serving([&] { served = (*server)->serve(operation, options.observe); });
         const fs::path statusFile = *directory / kStatusFile;
         const fs::path wrapper = *directory / kWrapperFile;
         std::ofstream(wrapper) << wrapperScript(options.loader, fs::absolute(options.script), statusFile);
@@ -248,8 +250,12 @@ emulator::RunResult runScript(const emulator::LoadedUnit& loaded, const RunOptio
         (*server)->stop();
         serving.join();
         server->reset();
-        result.end = exit ? scriptEnd(statusFile, fs::absolute(options.script), wrapper, exit->errors, exit->waitStatus)
-                          : emulator::RunEnd{false, exit.error(), std::nullopt};
+        if (ending && exit) *ending = exit->how.ending;
+        result.end = !exit ? emulator::RunEnd{false, exit.error(), std::nullopt}
+                           : exit->how.ending == ChildEnding::Ended
+                               ? scriptEnd(statusFile, fs::absolute(options.script), wrapper, exit->errors,
+                                           exit->how.waitStatus)
+                               : emulator::RunEnd{false, stoppedText(exit->how.ending, options), std::nullopt};
         if (!served && result.end.completed)
             result.end = {false, "the host stopped serving: " + served.error(), std::nullopt};
     }

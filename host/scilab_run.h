@@ -3,6 +3,7 @@
 // the script, every request served from the unit, and what came of it.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,6 +11,8 @@
 #include "common/result.h"
 #include "emulator/results.h"
 #include "emulator/unit_file.h"
+#include "host/child_process.h"
+#include "hostend/block_server.h"
 
 namespace vantorel::host {
 
@@ -22,12 +25,20 @@ struct RunOptions {
     // Where Scilab's own output goes: empty for this process's output,
     // else a file (the sweep keeps parallel runs apart so).
     std::filesystem::path scilabOutput;
+    // Scilab is stopped when the run takes longer; none: no limit.
+    std::optional<std::chrono::milliseconds> timeout;
+    // Sees every request as it is served (the record of run --record); none when empty.
+    hostend::RequestObserver observe;
 };
 
 // Runs the script once. A failure of the run itself (no working directory,
-// Scilab not startable) is reported as a run that did not complete.
+// Scilab not startable), a time-out and an interruption (interruption.h) are
+// reported as a run that did not complete; ending, where given, tells the
+// last two apart. Scilab's process group, the host's objects and the
+// working directory (Scilab's temporary directory inside it) are gone when
+// it returns, unless the directory is to be kept.
 emulator::RunResult runScript(const emulator::LoadedUnit& loaded, const RunOptions& options,
-                              std::string* workingDirectory = nullptr);
+                              std::string* workingDirectory = nullptr, ChildEnding* ending = nullptr);
 
 // scilab-cli on PATH, or the one given; a failure when none can be run.
 Result<std::filesystem::path> findScilab(const std::string& given);

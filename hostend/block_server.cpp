@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <fstream>
+#include <string_view>
 #include <random>
 #include <vector>
 
@@ -24,7 +26,38 @@ std::string idFileContent(const std::string& name, const HostSystem& system) {
     return content;
 }
 
+// The process a living host's ID file names, from its second line.
+std::optional<HostProcess> livingHost(const std::filesystem::path& idFile, const HostSystem& system) {
+    const std::optional<std::string> text = system.readIdFile(idFile);
+    if (!text) return std::nullopt;
+    const std::size_t first = text->find('\n');
+    if (first == std::string::npos) return std::nullopt;
+    std::string_view line = std::string_view(*text).substr(first + 1);
+    line = line.substr(0, line.find('\n'));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::optional<HostProcess> process = parseHostProcessLine(line);
+    if (process && system.processLives(*process)) return process;
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<std::string> readIdFileText(const std::filesystem::path& path) {
+    constexpr std::size_t kMost = 4096;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) return std::nullopt;  // a FIFO would block
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::string text(kMost, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(kMost));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    return text;
+}
+
+void removeIdFileQuietly(const std::filesystem::path& path) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
 
 NameSource defaultNameSource() {
     static const std::string token = [] {
@@ -43,6 +76,12 @@ BlockServer::BlockServer(BlockServerConfig config, std::string name, std::unique
 Result<std::unique_ptr<BlockServer>> BlockServer::create(BlockServerConfig config) {
     if (config.blockSize < kInt32Size)
         return fail("the block must hold at least " + std::to_string(kInt32Size) + " bytes");
+    const std::filesystem::path idFile = config.directory / kIdFileName;
+    // Another host's objects would be left without an ID file, and its exit would remove ours.
+    if (const std::optional<HostProcess> other = livingHost(idFile, config.system))
+        return fail(config.directory.string() + " is served by another host (process " +
+                    std::to_string(other->pid) + ", named in " + idFile.string() +
+                    "): stop it or give another directory");
     const NameSource nextName = config.nextName ? config.nextName : defaultNameSource();
     std::string name;
     Result<std::unique_ptr<HostObjects>> objects = fail("no name was tried");
@@ -52,18 +91,19 @@ Result<std::unique_ptr<BlockServer>> BlockServer::create(BlockServerConfig confi
     }
     if (!objects) return objects.failure();
 
-    const std::filesystem::path idFile = config.directory / kIdFileName;
-    if (Status written = config.system.writeIdFile(idFile, idFileContent(name, config.system)); !written)
-        return written.failure();
+    std::string content = idFileContent(name, config.system);
+    if (Status written = config.system.writeIdFile(idFile, content); !written) return written.failure();
     std::unique_ptr<BlockServer> server(
         new BlockServer(std::move(config), std::move(name), std::move(*objects)));
     server->idFile_ = idFile;
+    server->idContent_ = std::move(content);
     return server;
 }
 
 BlockServer::~BlockServer() {
-    std::error_code ignored;
-    std::filesystem::remove(idFile_, ignored);
+    // A host started in this directory since (after this one was taken for
+    // dead, say) keeps its ID file.
+    if (config_.system.readIdFile(idFile_) == idContent_) config_.system.removeIdFile(idFile_);
 }
 
 void BlockServer::stop() {

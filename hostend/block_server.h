@@ -52,6 +52,10 @@ using NameSource = std::function<std::string()>;
 // "vantorel-" + a token of this process + "-" + a counter.
 NameSource defaultNameSource();
 
+// The whole file, up to a size no ID file reaches; nullopt when it cannot be read.
+std::optional<std::string> readIdFileText(const std::filesystem::path& path);
+void removeIdFileQuietly(const std::filesystem::path& path);
+
 // What the server asks of the operating system; the build's own by default.
 struct HostSystem {
     std::function<Result<std::unique_ptr<HostObjects>>(const std::string& name, std::size_t blockSize)>
@@ -59,6 +63,10 @@ struct HostSystem {
     std::function<Status(const std::filesystem::path& path, const std::string& content)> writeIdFile =
         hostend::writeIdFile;
     std::function<std::optional<HostProcess>()> thisProcess = thisHostProcess;
+    // The ID file's text; nullopt when there is none that can be read.
+    std::function<std::optional<std::string>(const std::filesystem::path& path)> readIdFile = readIdFileText;
+    std::function<bool(const HostProcess& process)> processLives = hostProcessLives;
+    std::function<void(const std::filesystem::path& path)> removeIdFile = removeIdFileQuietly;
 };
 
 // Something the server noticed and went on from (a request cut by the
@@ -76,9 +84,10 @@ struct BlockServerConfig {
 
 class BlockServer {
 public:
-    // Creates the objects under the first free name and writes DIR/ID.
+    // Creates the objects under the first free name and writes DIR/ID;
+    // refused while DIR/ID names a host process that still runs.
     static Result<std::unique_ptr<BlockServer>> create(BlockServerConfig config);
-    ~BlockServer();  // removes the ID file, then the objects
+    ~BlockServer();  // removes the ID file while it is still the one written here, then the objects
 
     const std::string& name() const { return name_; }
     const std::filesystem::path& idFile() const { return idFile_; }
@@ -97,6 +106,7 @@ private:
     std::string name_;
     std::unique_ptr<HostObjects> objects_;
     std::filesystem::path idFile_;
+    std::string idContent_;
     std::atomic<bool> stopping_{false};
     std::mutex stopMutex_;
     std::condition_variable stopped_;

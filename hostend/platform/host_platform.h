@@ -40,6 +40,11 @@ Result<std::unique_ptr<HostObjects>> createHostObjects(const std::string& name, 
 // tell when it has ended; nullopt where gateways do not look (Win32).
 std::optional<HostProcess> thisHostProcess();
 
+// Whether the process an ID file's second line names still runs (with the
+// start time it names, so that a reused id does not count). Win32: never
+// asked, as no line is written there.
+bool hostProcessLives(const HostProcess& process);
+
 // Writes the ID file afresh. POSIX: whatever stood under its name is
 // removed first, and the new file is readable and writable by this user
 // only (0600, whatever the umask). Win32: the file is overwritten.

@@ -116,6 +116,11 @@ std::optional<HostProcess> thisHostProcess() {
     return HostProcess{static_cast<std::int32_t>(getpid()), stat.startTime};
 }
 
+bool hostProcessLives(const HostProcess& process) {
+    const platform::ProcessStat stat = platform::readProcessStat("/proc/" + std::to_string(process.pid) + "/stat");
+    return stat.state == platform::ProcessStat::State::Running && stat.startTime == process.startTime;
+}
+
 Status writeIdFile(const std::filesystem::path& path, const std::string& content) {
     const std::string file = path.string();
     // A link, a FIFO or a file of another mode left under the name goes.

@@ -84,6 +84,8 @@ Result<std::unique_ptr<HostObjects>> createHostObjects(const std::string& name, 
 // The Windows gateway keeps its one wait: no process line.
 std::optional<HostProcess> thisHostProcess() { return std::nullopt; }
 
+bool hostProcessLives(const HostProcess&) { return false; }
+
 Status writeIdFile(const std::filesystem::path& path, const std::string& content) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << content;

@@ -38,6 +38,7 @@ public:
     bool idFileWritable = true;
     std::string idFile;  // what was written last
     std::optional<HostProcess> process;
+    std::set<std::int32_t> livingProcesses;  // the pids that processLives says still run
 
     // The server's view of this host.
     hostend::HostSystem system() {
@@ -52,7 +53,13 @@ public:
                     idFile = content;
                     return {};
                 },
-                .thisProcess = [this] { return process; }};
+                .thisProcess = [this] { return process; },
+                .readIdFile = [this](const std::filesystem::path&) -> std::optional<std::string> {
+                    if (idFile.empty()) return std::nullopt;
+                    return idFile;
+                },
+                .processLives = [this](const HostProcess& p) { return livingProcesses.count(p.pid) > 0; },
+                .removeIdFile = [this](const std::filesystem::path&) { idFile.clear(); }};
     }
 
     // Lines up one request: the bytes go into the block, the next wait gives it.

@@ -76,6 +76,49 @@ TEST_F(BlockServerTest, TakesTheFirstFreeNameAndWritesItWithTheProcessLine) {
     EXPECT_EQ(host_.idFile, "plain\n");
 }
 
+TEST_F(BlockServerTest, RefusesADirectoryOfALivingHostAndLeavesItsIdFileAlone) {
+    struct Case {
+        const char* idFile;
+        bool refused;
+    };
+    host_.livingProcesses = {777};
+    const Case cases[] = {
+        {"other\n777 5\n", true},    // a host that runs: refused, its file stays
+        {"other\r\n777 5\r\n", true},
+        {"other\n778 5\n", false},   // it has ended: its stale file is replaced
+        {"other\n", false},           // no process line (another kind of host): replaced as before
+        {"other\n777 x\n", false},
+    };
+    for (const Case& c : cases) {
+        host_.idFile = c.idFile;
+        Result<std::unique_ptr<BlockServer>> server = create();
+        EXPECT_EQ(!server, c.refused) << c.idFile;
+        if (c.refused) {
+            EXPECT_NE(server.error().find("is served by another host (process 777"), std::string::npos) << server.error();
+            EXPECT_EQ(host_.idFile, c.idFile);
+            EXPECT_TRUE(host_.namesTried.empty()) << "no objects are made for a refused directory";
+        } else {
+            EXPECT_EQ(host_.idFile.substr(0, 2), "n0") << c.idFile;
+        }
+        host_.namesTried.clear();
+    }
+}
+
+TEST_F(BlockServerTest, RemovesTheIdFileAtItsEndOnlyWhileItIsItsOwn) {
+    host_.process = HostProcess{4242, 99};
+    {
+        Result<std::unique_ptr<BlockServer>> server = create();
+        ASSERT_TRUE(server) << server.error();
+    }
+    EXPECT_EQ(host_.idFile, "") << "its own file goes";
+    {
+        Result<std::unique_ptr<BlockServer>> server = create();
+        ASSERT_TRUE(server) << server.error();
+        host_.idFile = "second\n5151 7\n";  // another host has taken the directory since
+    }
+    EXPECT_EQ(host_.idFile, "second\n5151 7\n");
+}
+
 TEST_F(BlockServerTest, GivesUpAfterItsAttemptsWithTheLastReason) {
     int tries = 0;
     Result<std::unique_ptr<BlockServer>> server = create({.directory = {}, .nextName = [&] {

@@ -250,6 +250,20 @@ class SweepElsewhere(ChecksTest):
         self.assertEqual(done.returncode, 2)
         self.assertIn("the runs folder of sweep --emit-jobs", done.stderr)
 
+    def test_a_grid_and_a_mole_fraction_sweep_are_refused(self):
+        # A job line carries one --set of one key.
+        unit, script = example("flash_drum")
+        for varies, text in [
+            (["--vary", self.VARY, "--vary", "feeds[0].pressure=1e5:2e5:2"], "take one --vary key, not 2"),
+            (["--vary", "feeds[0].composition[0]=0.2:0.8:3"], "cannot carry a mole fraction sweep"),
+        ]:
+            with self.subTest(varies=varies):
+                jobs = self.path("grid-jobs.txt")
+                done = self.program("sweep", unit, script, *varies, "--emit-jobs", jobs)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertIn(text, done.stderr)
+                self.assertFalse(os.path.exists(jobs))
+
 
 class Plot(ChecksTest):
     def test_the_svg_holds_each_columns_title_and_the_axes_units(self):
