@@ -35,12 +35,14 @@ public:
         EXPECT_EQ(ftruncate(fd_, kSize), 0);
         mapping_ = posix().openMapping(name_);
         view_ = posix().mapView(mapping_);
+        // The name goes at once: a death test's child ends without the
+        // destructor, and the open descriptors keep the object alive.
+        shm_unlink(("/" + name_).c_str());
     }
     ~HostBlock() {
         if (view_.base != nullptr) posix().unmapView(view_);
         if (mapping_) posix().closeMapping(mapping_);
         close(fd_);
-        shm_unlink(("/" + name_).c_str());
     }
     void shrink(off_t size) { ASSERT_EQ(ftruncate(fd_, size), 0); }
     platform::View view() const { return view_; }
