@@ -21,14 +21,8 @@ int runFace(const RunCommand& run);
 int sweepFace(const SweepCommand& sweep);
 
 // What the other emulator faces (check_faces.h) share with these: the
-// --set overrides, Scilab and the loader found, and the sweep's CSV.
+// --set overrides, and Scilab and the loader found.
 Result<std::vector<emulator::Override>> overrides(const std::vector<std::string>& sets);
 Result<RunOptions> runOptions(const EmulatorOptions& e);
-std::string number(double value);
-std::string withUnit(const std::string& name, const std::string& unit);
-std::vector<std::string> csvHeader(const std::vector<std::string>& keys, const emulator::Unit& unit);
-std::vector<std::string> csvRow(const std::vector<double>& values, const emulator::Unit& unit,
-                                const emulator::RunResult& result);
-std::string csvLine(const std::vector<std::string>& fields);
 
 }  // namespace vantorel::host

@@ -8,6 +8,7 @@
 
 #include "emulator/unit_file.h"
 #include "host/emulator_faces.h"
+#include "host/sweep_csv.h"
 #include "host/file_text.h"
 #include "host/job_file.h"
 
