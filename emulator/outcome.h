@@ -1,5 +1,5 @@
 // What a script produced while the modelled unit operation served it: the
-// products it set (with the state flashed at their specifications), the
+// products it set (with the state flashed at their two conditions), the
 // parameters as they stand at the end, its log lines, its report, and the
 // answers it was given outside the data behind them.
 #pragma once

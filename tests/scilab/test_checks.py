@@ -60,7 +60,7 @@ class RunCheck(ChecksTest):
         self.assertIn("check: the results are as expected", same.stdout)
 
         # 0.1 K warmer feed: the duty and the product's enthalpy move, the
-        # product's temperature (its specification) does not.
+        # product's temperature (the condition it was set at) does not.
         moved = self.program("run", unit, script, "--set", "feeds[0].temperature=298.25", "--check", expected)
         self.assertEqual(moved.returncode, 3, moved.stdout + moved.stderr)
         table = moved.stdout[moved.stdout.index("check: "):]
