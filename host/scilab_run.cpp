@@ -17,6 +17,7 @@
 #include "emulator/unit_operation.h"
 #include "host/child_process.h"
 #include "host/diagnostics.h"
+#include "host/fresh_folder.h"
 #include "host/interruption.h"
 #include "host/scilab_error.h"
 #include "hostend/block_server.h"
@@ -188,14 +189,6 @@ std::string stoppedText(ChildEnding ending, const RunOptions& options) {
     return "the script ran longer than the time-out of " + seconds.str() + " s (--timeout) and was stopped";
 }
 
-Result<fs::path> freshDirectory() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = (tmp && *tmp ? std::string(tmp) : std::string("/tmp")) + "/vantorel-run-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
-        return fail(std::string("cannot make a working directory: ") + std::strerror(errno));
-    return fs::path(pattern);
-}
-
 bool executable(const fs::path& path) { return access(path.c_str(), X_OK) == 0 && !fs::is_directory(path); }
 
 }  // namespace
@@ -225,7 +218,7 @@ emulator::RunResult runScript(const emulator::LoadedUnit& loaded, const RunOptio
                               std::string* workingDirectory, ChildEnding* ending) {
     if (ending) *ending = ChildEnding::Ended;
     emulator::RunResult result;
-    const Result<fs::path> directory = freshDirectory();
+    const Result<fs::path> directory = freshFolder("vantorel-run", "a working directory");
     if (!directory) {
         result.end = {false, directory.error(), std::nullopt};
         return result;

@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "host/file_text.h"
+#include "host/fresh_folder.h"
 
 extern char** environ;
 
@@ -122,13 +123,6 @@ struct ScratchFolder {
     }
 };
 
-Result<fs::path> makeScratchFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = (tmp && *tmp ? std::string(tmp) : std::string("/tmp")) + "/vantorel-plot-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) return fail(std::string("cannot make a folder for gnuplot: ") + std::strerror(errno));
-    return fs::absolute(pattern);
-}
-
 }  // namespace
 
 Result<std::vector<std::vector<std::string>>> readCsv(const fs::path& csv) {
@@ -167,7 +161,7 @@ Result<std::vector<std::vector<std::string>>> readCsv(const fs::path& csv) {
 Status checkPlot(const fs::path& image, const std::vector<std::string>& header, const std::vector<std::string>& columns) {
     if (terminalFor(image).empty()) return fail("--plot needs an image named .svg or .png, not " + image.string());
     if (const auto indices = columnIndices(header, columns); !indices) return indices.failure();
-    const Result<fs::path> scratch = makeScratchFolder();
+    const Result<fs::path> scratch = freshFolder("vantorel-plot", "a folder for gnuplot");
     if (!scratch) return scratch.failure();
     ScratchFolder cleanup{*scratch};
     return runGnuplot({"--version"}, *scratch / "errors.txt");
@@ -183,7 +177,7 @@ Status plotCsv(const fs::path& csv, const fs::path& image, const std::vector<std
     const auto indices = columnIndices(header, columns);
     if (!indices) return indices.failure();
 
-    const Result<fs::path> scratch = makeScratchFolder();
+    const Result<fs::path> scratch = freshFolder("vantorel-plot", "a folder for gnuplot");
     if (!scratch) return scratch.failure();
     ScratchFolder cleanup{*scratch};
     // The data as gnuplot reads it best: tab-separated, a header line that

@@ -1,0 +1,16 @@
+// A fresh folder of the host program's own under TMPDIR (else /tmp),
+// readable by this user only (mkdtemp), with its absolute path.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "common/result.h"
+
+namespace vantorel::host {
+
+// prefix names the folder ("vantorel-run"); what names it in the failure
+// ("cannot make a working directory: ...").
+Result<std::filesystem::path> freshFolder(std::string_view prefix, std::string_view what);
+
+}  // namespace vantorel::host
