@@ -18,6 +18,7 @@ struct ChildCommand {
     std::vector<std::string> argv;               // argv[0]: the program's path
     std::string directory;                       // its current directory
     std::vector<std::string> environment;        // NAME=VALUE: set or replaced in ours
+    int input = -1;                              // its standard input: /dev/null when -1
     int output = -1;                             // its standard output: ours when -1
     int errors = -1;                             // its error output: ours when -1
 };
@@ -33,7 +34,7 @@ struct ChildExit {
     int waitStatus = 0;
 };
 
-// Starts the child with /dev/null as its input; a failure when it cannot be.
+// Starts the child; a failure when it cannot be.
 // A program that cannot be executed exits with 127.
 Result<pid_t> startChild(const ChildCommand& command);
 
@@ -41,5 +42,8 @@ Result<pid_t> startChild(const ChildCommand& command);
 // killed, and once it has ended, whatever is left of its group.
 // A failure when the child cannot be waited for.
 Result<ChildExit> superviseChild(pid_t pid, std::optional<std::chrono::milliseconds> timeout);
+
+// Whether the child has ended; it stays unreaped (superviseChild reaps it).
+bool childHasEnded(pid_t pid);
 
 }  // namespace vantorel::host

@@ -137,7 +137,11 @@ void addSweep(CLI::App& app, SweepCommand& sweep) {
         ->required()
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     sub->add_option("--csv", sweep.csv, "the file for one row per run (required unless --emit-jobs)");
-    sub->add_option("--jobs", sweep.jobs, "runs at a time")->check(CLI::PositiveNumber);
+    sub->add_option("--jobs", sweep.jobs, "runs at a time: job slots, each with a Scilab of its own kept for its runs")
+        ->check(CLI::PositiveNumber);
+    sub->add_flag("--fresh-scilab", sweep.freshScilab,
+                  "start a new Scilab for every run, as run does (slower; for a script that changes its Scilab "
+                  "session in ways the reset between runs does not undo)");
     sub->add_option("--emit-jobs", sweep.emitJobs,
                     "instead of running, write one shell command line per run to FILE, for GNU parallel or a job array")
         ->type_name("FILE");

@@ -45,6 +45,7 @@ struct SweepCommand {
     std::vector<std::string> vary;  // KEY=FROM:TO:N each, swept as a grid
     std::string csv;
     unsigned jobs = 1;
+    bool freshScilab = false;       // one Scilab per run, not one per job slot (scilab_slot.h)
     std::string emitJobs, runsDir;  // a job file for another engine instead of running (job_file.h)
     std::string plot;               // an image of the CSV (sweep_plot.h)
     std::vector<std::string> plotColumns;

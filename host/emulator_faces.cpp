@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "emulator/results.h"
@@ -15,6 +16,7 @@
 #include "host/interruption.h"
 #include "host/request_record.h"
 #include "host/scilab_run.h"
+#include "host/scilab_slot.h"
 #include "host/sweep_csv.h"
 #include "host/sweep_grid.h"
 #include "host/sweep_rows.h"
@@ -141,16 +143,20 @@ int sweepFace(const SweepCommand& sweep) {
         SweepRows::open(sweep.csv, csvLine(csvHeader(grid->keys, units.front().unit)));
     if (!rows) return failWith(kExitUsage, rows.error());
 
-    // Each run has its own working directory and object names; a row is
-    // written as its run ends, none for a run that an interruption stopped.
+    // Each job slot keeps one Scilab for its runs (each run with its own
+    // working directory), or starts one per run with --fresh-scilab; a row
+    // is written as its run ends, none for a run that an interruption stopped.
     std::atomic<std::size_t> next{0}, done{0}, failed{0};
     std::atomic<bool> writeFailed{false};
     std::mutex progress;
     const bool terminal = isatty(STDERR_FILENO);
     auto worker = [&] {
+        std::optional<ScilabSlot> slot;
+        if (!sweep.freshScilab) slot.emplace(*options);
         for (std::size_t i; interruptionSignal() == 0 && (i = next++) < units.size();) {
             ChildEnding ending = ChildEnding::Ended;
-            const em::RunResult result = runScript(units[i], *options, nullptr, &ending);
+            const em::RunResult result =
+                slot ? slot->run(units[i], &ending) : runScript(units[i], *options, nullptr, &ending);
             if (ending == ChildEnding::Interrupted) break;
             if (!(*rows)->add(i, csvLine(csvRow(grid->points[i].values, units[i].unit, result))))
                 writeFailed = true;

@@ -30,24 +30,14 @@ namespace fs = std::filesystem;
 constexpr char kStatusFile[] = "run-status.txt";
 constexpr char kWrapperFile[] = "run.sce";
 
-// A Scilab string literal: both quote characters are doubled.
-std::string sciString(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\'') out += c;
-        out += c;
-    }
-    return out + "\"";
-}
-
 // Loads the gateway, runs the script and writes that it ended. An error is
 // left to reach Scilab's top level, which reports it with its line and
 // function (scilab_error.h), writes no status and ends Scilab; the script's
 // own variables never meet the wrapper's.
 std::string wrapperScript(const fs::path& loader, const fs::path& script, const fs::path& status) {
-    return "exec(" + sciString(loader.string()) + ", -1);\n"
-           "exec(" + sciString(script.string()) + ", -1);\n"
-           "mputl(\"completed\", " + sciString(status.string()) + ");\n";
+    return "exec(" + scilabString(loader.string()) + ", -1);\n"
+           "exec(" + scilabString(script.string()) + ", -1);\n"
+           "mputl(\"completed\", " + scilabString(status.string()) + ");\n";
 }
 
 std::vector<std::string> readLines(const fs::path& path) {
@@ -63,18 +53,7 @@ emulator::RunEnd scriptEnd(const fs::path& statusFile, const fs::path& script, c
                            const std::string& errors, int waitStatus) {
     const std::vector<std::string> status = readLines(statusFile);
     if (!status.empty() && status[0] == "completed") return {true, "", std::nullopt};
-    if (const std::optional<ScilabError> error = lastScilabError(errors, script, wrapper))
-        return {false, errorText(*error), error->location};
-    if (WIFSIGNALED(waitStatus))
-        return {false, "Scilab ended with signal " + std::to_string(WTERMSIG(waitStatus)), std::nullopt};
-    // No status: the script ended Scilab itself (quit or exit).
-    if (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0) return {true, "", std::nullopt};
-    // A report not in the form read (another language, say): its last line at least.
-    std::string said = errors.substr(0, errors.find_last_not_of(" \t\r\n") + 1);
-    said = said.substr(said.find_last_of('\n') + 1);
-    return {false, "Scilab ended with exit code " + std::to_string(WEXITSTATUS(waitStatus)) +
-                       (said.empty() ? "" : ": " + said),
-            std::nullopt};
+    return endWithoutCompletion(errors, script, wrapper, waitStatus);
 }
 
 // Passes what Scilab writes to its error output on to destination and keeps
@@ -148,10 +127,7 @@ Result<ScilabExit> runScilab(const RunOptions& options, const fs::path& director
     fs::create_directory(scilabTemp, ec);
     if (ec) return fail("cannot make Scilab's temporary directory: " + ec.message());
 
-    // Appending, so that Scilab's output and the errors passed on do not overwrite each other.
-    const int output = options.scilabOutput.empty()
-                           ? -1
-                           : open(options.scilabOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
+    const int output = openScilabOutput(options);
     int errors[2];
     if (pipe2(errors, O_CLOEXEC) != 0) {
         const int lost = errno;
@@ -180,7 +156,36 @@ Result<ScilabExit> runScilab(const RunOptions& options, const fs::path& director
     return exit;
 }
 
-// Why a run that we ended did not complete.
+
+bool executable(const fs::path& path) { return access(path.c_str(), X_OK) == 0 && !fs::is_directory(path); }
+
+}  // namespace
+
+std::string scilabString(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\'') out += c;
+        out += c;
+    }
+    return out + "\"";
+}
+
+emulator::RunEnd endWithoutCompletion(const std::string& errors, const fs::path& script, const fs::path& wrapper,
+                                      int waitStatus) {
+    if (const std::optional<ScilabError> error = lastScilabError(errors, script, wrapper))
+        return {false, errorText(*error), error->location};
+    if (WIFSIGNALED(waitStatus))
+        return {false, "Scilab ended with signal " + std::to_string(WTERMSIG(waitStatus)), std::nullopt};
+    // No status: the script ended Scilab itself (quit or exit).
+    if (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0) return {true, "", std::nullopt};
+    // A report not in the form read (another language, say): its last line at least.
+    std::string said = errors.substr(0, errors.find_last_not_of(" \t\r\n") + 1);
+    said = said.substr(said.find_last_of('\n') + 1);
+    return {false, "Scilab ended with exit code " + std::to_string(WEXITSTATUS(waitStatus)) +
+                       (said.empty() ? "" : ": " + said),
+            std::nullopt};
+}
+
 std::string stoppedText(ChildEnding ending, const RunOptions& options) {
     if (ending == ChildEnding::Interrupted)
         return std::string("interrupted by ") + signalName(interruptionSignal()) + ": Scilab was stopped";
@@ -189,9 +194,12 @@ std::string stoppedText(ChildEnding ending, const RunOptions& options) {
     return "the script ran longer than the time-out of " + seconds.str() + " s (--timeout) and was stopped";
 }
 
-bool executable(const fs::path& path) { return access(path.c_str(), X_OK) == 0 && !fs::is_directory(path); }
-
-}  // namespace
+int openScilabOutput(const RunOptions& options) {
+    // Appending, so that Scilab's output and the errors passed on do not overwrite each other.
+    return options.scilabOutput.empty()
+               ? -1
+               : open(options.scilabOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
+}
 
 Result<fs::path> findScilab(const std::string& given) {
     if (!given.empty()) {

@@ -40,6 +40,23 @@ struct RunOptions {
 emulator::RunResult runScript(const emulator::LoadedUnit& loaded, const RunOptions& options,
                               std::string* workingDirectory = nullptr, ChildEnding* ending = nullptr);
 
+// What a run in a kept Scilab (scilab_slot.h) shares with this one.
+
+// A Scilab string literal of text: both quote characters are doubled.
+std::string scilabString(const std::string& text);
+
+// How a script ended that did not report its own end: from Scilab's error
+// output (the last error report, its frames in wrapper left out) and its
+// wait status (a signal; an exit of 0 is a script that ended Scilab itself).
+emulator::RunEnd endWithoutCompletion(const std::string& errors, const std::filesystem::path& script,
+                                      const std::filesystem::path& wrapper, int waitStatus);
+
+// Why a run that we ended (a time-out, an interruption) did not complete.
+std::string stoppedText(ChildEnding ending, const RunOptions& options);
+
+// The file for Scilab's output, open for appending; -1 for ours.
+int openScilabOutput(const RunOptions& options);
+
 // scilab-cli on PATH, or the one given; a failure when none can be run.
 Result<std::filesystem::path> findScilab(const std::string& given);
 
