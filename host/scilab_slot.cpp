@@ -44,8 +44,8 @@ constexpr std::chrono::milliseconds kExitGrace{2000};
 // puts back what a fresh Scilab has (its number format, floating-point
 // mode, function protection, warnings and random generators as a new
 // session sets them; no variables, globals, last error or files the last
-// run left open) and vantorelInit(0, []) gives the gateway the compound
-// count and phase labels it has when it is loaded. The FIFO is found again
+// run left open, no ans: the clear comes last) and vantorelInit(0, [])
+// gives the gateway the compound count and phase labels it has when it is loaded. The FIFO is found again
 // by its name, since the clear takes the variable that held it and a
 // script may close it. The host compares the count of protected variables
 // after a run with the count at load: a variable the script protected
@@ -69,10 +69,10 @@ std::string driverScript(const fs::path& loader, const fs::path& fifo, const fs:
            "    if isempty(vantorel_slot_fd_) then vantorel_slot_fd_ = mopen(" + f + ", \"rb\"); end\n"
            "    if size(mget(1, \"uc\", vantorel_slot_fd_), \"*\") == 0 then quit; end  // the host has gone\n"
            "    lasterror(%t); cd(" + scilabString(runFolder.string()) + ");\n"
-           "    clear; clearglobal;\n"
            "    format(\"v\", 10); ieee(2); funcprot(1); warning(\"on\");\n"
            "    rand(\"seed\", 0); rand(\"uniform\"); grand(\"setgen\", \"mt\"); grand(\"setsd\", 5489);\n"
            "    vantorelInit(0, []);\n"
+           "    clear; clearglobal;\n"
            "    exec(" + scilabString(script.string()) + ", -1);\n"
            "    mfprintf(0, \"\\n%s completed 0\\n\", " + scilabString(token) + ");\n"
            "    try, getNumberOfFeeds(); vantorel_slot_fit_ = 1; catch, vantorel_slot_fit_ = 0; end\n"
