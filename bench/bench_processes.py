@@ -8,6 +8,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.abspath(os.environ.get("VANTOREL_BUILD", os.path.join(ROOT, "build", "linux")))
 BENCH = os.path.join(BUILD, "bench")
 SCILAB = os.environ.get("SCILAB_CLI", "scilab-cli")
+HOST = os.path.join(BUILD, "vantorel-host")
 
 # The loaders of the gateway as shipped and of the same sources without the
 # spin (the waits as they were before it).
@@ -18,7 +19,7 @@ ALLOCATION_COUNTER = os.path.join(BENCH, "libvantorel_bench_allocation_counter.s
 
 # The hosts: ours, ours without the spin, and one that blocks in plain sem_wait.
 HOSTS = {
-    "ours": [os.path.join(BUILD, "vantorel-host"), "serve"],
+    "ours": [HOST, "serve"],
     "ours-no-spin": [os.path.join(BENCH, "vantorel-bench-host-nospin"), "serve"],
     "plain": [os.path.join(BENCH, "vantorel-bench-plain-host")],
 }

@@ -16,9 +16,11 @@ import platform
 import statistics
 import subprocess
 import sys
+import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bench_processes import ALLOCATION_COUNTER, GATEWAY_NO_SPIN, SCILAB, run_program  # noqa: E402
+from bench_processes import ALLOCATION_COUNTER, GATEWAY_NO_SPIN, HOST, ROOT, SCILAB, run_program  # noqa: E402
 from scilab_cases import Session, time_alternately  # noqa: E402
 
 ONE_CORE = "0"
@@ -214,6 +216,36 @@ def flashes(table, quick):
                   f"ideal, {count} compounds: {1 / ideal:,.0f} flashes/s", ideal)
 
 
+def sweeps(table, runs, starts):
+    """The flash drum example swept over its feed temperature on all CPUs,
+    its runs in one kept Scilab per job slot and with one Scilab per run,
+    beside the start-up of scilab-cli alone."""
+    table.section(f"Sweeps: the flash drum example, {runs} runs on {os.cpu_count()} job slots")
+    with tempfile.TemporaryDirectory() as directory:
+        started = []
+        for _ in range(starts):
+            begin = time.perf_counter()
+            subprocess.run([SCILAB, "-nb", "-quit", "-e", "quit"], cwd=directory, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+            started.append(time.perf_counter() - begin)
+        alone = statistics.median(started)
+        example = os.path.join(ROOT, "examples", "flash_drum")
+
+        def sweep(*options):
+            begin = time.perf_counter()
+            subprocess.run([HOST, "sweep", os.path.join(example, "unit.json"), os.path.join(example, "flash_drum.sce"),
+                            "--vary", f"feeds[0].temperature=360:380:{runs}", "--csv",
+                            os.path.join(directory, "sweep.csv"), *options],
+                           cwd=directory, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, check=True)
+            return (time.perf_counter() - begin) / runs
+
+        fresh, kept = sweep("--fresh-scilab"), sweep()
+    table.add(f"a run, one Scilab per run (--fresh-scilab): {1 / fresh:,.0f} runs/s", fresh, "ms",
+              "scilab-cli started alone (-e quit)", alone)
+    table.add(f"a run, one Scilab per job slot: {1 / kept:,.0f} runs/s", kept, "ms",
+              f"one Scilab per run: {1 / fresh:,.0f} runs/s", fresh, target=0.1)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--calls", type=int, default=200000)
@@ -235,6 +267,7 @@ def main():
     allocations(table, 2000 if not args.quick else 200)
     block_io(table, args.quick)
     flashes(table, args.quick)
+    sweeps(table, 200, 10 if not args.quick else 3)
     table.print()
     print("Medians of", args.rounds, "rounds; one core: Scilab and the host under taskset -c", ONE_CORE)
 
