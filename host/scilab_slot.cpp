@@ -1,8 +1,8 @@
 #include "host/scilab_slot.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,18 +40,19 @@ constexpr char kDriverFile[] = "slot.sce";
 constexpr std::chrono::milliseconds kExitGrace{2000};
 
 // The driver: the gateway is loaded once, in the folder of the ID file,
-// where it attaches; then each byte from the FIFO is one run. The reset
-// puts back what a fresh Scilab has (its number format, floating-point
-// mode, function protection, warnings and random generators as a new
-// session sets them; no variables, globals, last error or files the last
-// run left open, no ans: the clear comes last) and vantorelInit(0, [])
-// gives the gateway the compound count and phase labels it has when it is loaded. The FIFO is found again
-// by its name, since the clear takes the variable that held it and a
-// script may close it. The host compares the count of protected variables
-// after a run with the count at load: a variable the script protected
-// would outlive the clear.
-std::string driverScript(const fs::path& loader, const fs::path& fifo, const fs::path& runFolder,
-                         const fs::path& script, const std::string& token) {
+// where it attaches; then each byte from the FIFO is one run. Before the
+// script, the session is put back as a fresh Scilab has it: number format,
+// floating-point mode, function protection, warnings and random generators
+// as a new session sets them; no variables, globals, last error, ans (the
+// clear comes last) or files the last run left open; and vantorelInit(0, [])
+// gives the gateway the compound count and phase labels it has at load.
+// The FIFO is found again by its name, since the clear takes the variable
+// that held it and a script may close it. After the script, the line
+// "over FIT PROTECTED" says whether the gateway can still call the host
+// and how many variables are protected: one the script protected would
+// outlive the clear.
+std::string driverScript(const fs::path& driver, const fs::path& loader, const fs::path& fifo,
+                         const fs::path& runFolder, const fs::path& script, const std::string& token) {
     const std::string f = scilabString(fifo.string());
     return "exec(" + scilabString(loader.string()) + ", -1);\n"
            "vantorel_slot_fd_ = mopen(" + f + ", \"rb\");\n"
@@ -62,7 +63,8 @@ std::string driverScript(const fs::path& loader, const fs::path& fifo, const fs:
            "    for vantorel_slot_k_ = 1:size(vantorel_slot_ids_, \"*\")\n"
            "        if vantorel_slot_names_(vantorel_slot_k_) == " + f + " then\n"
            "            vantorel_slot_fd_ = vantorel_slot_ids_(vantorel_slot_k_);\n"
-           "        elseif and(vantorel_slot_names_(vantorel_slot_k_) <> [\"stdin\" \"stdout\" \"stderr\"]) then\n"
+           "        elseif and(vantorel_slot_names_(vantorel_slot_k_) <> [\"stdin\" \"stdout\" \"stderr\" " +
+           scilabString(driver.string()) + "]) then\n"
            "            mclose(vantorel_slot_ids_(vantorel_slot_k_));\n"
            "        end\n"
            "    end\n"
@@ -180,7 +182,7 @@ Status ScilabSlot::start(const emulator::LoadedUnit& loaded) {
     if (next_ < 0) return fail(std::string("cannot open the slot's FIFO: ") + std::strerror(errno));
     token_ = randomToken();
     const fs::path driver = folder_ / kDriverFile;
-    std::ofstream(driver) << driverScript(options_.loader, fifo, runFolder(), options_.script, token_);
+    std::ofstream(driver) << driverScript(driver, options_.loader, fifo, runFolder(), options_.script, token_);
 
     output_ = openScilabOutput(options_);
     int errors[2];

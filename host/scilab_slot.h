@@ -15,6 +15,9 @@
 // A run that fails, times out or leaves the session unfit for the next
 // (the gateway unable to call the host, a variable protected from the
 // reset) ends the slot's Scilab; the next run starts a fresh one.
+//
+// SIGPIPE must be ignored (catchInterruptions does): a Scilab that has
+// gone leaves the FIFO without a reader.
 #pragma once
 
 #include <sys/types.h>
