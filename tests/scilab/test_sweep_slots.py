@@ -87,6 +87,18 @@ class SweepSlots(HostRunTest):
         processes = {r["ScilabProcess"] for r in rows}
         self.assertLessEqual(len(processes), 2, "each slot ran its runs in one Scilab")
 
+    def test_kept_and_fresh_scilab_give_the_same_rows(self):
+        unit, script = example("flash_drum")
+        tables = []
+        for options in [(), ("--fresh-scilab",)]:
+            table = os.path.join(self.dir, f"sweep{len(tables)}.csv")
+            done = self.run_host("sweep", unit, script, "--vary", "feeds[0].temperature=360:380:6", "--jobs", "2",
+                                 "--csv", table, *options)
+            self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+            with open(table) as f:
+                tables.append(f.read())
+        self.assertEqual(tables[0], tables[1])
+
     def test_a_failed_timed_out_or_unfit_run_restarts_its_slot_and_rows_stay_in_order(self):
         done, rows = self.sweep(MISBEHAVING, "360:368:9", "--jobs", "1", "--timeout", "5")
         self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
