@@ -102,11 +102,34 @@ def kernel_floor(table, calls, rounds):
               "one core: the wait without spin", t[("no-spin", ONE_CORE)])
 
 
+def nearest_pair():
+    """(taskset list, seconds): the pair of the first available CPU and
+    another whose bare round trip through two semaphores is shortest; None
+    with fewer than two CPUs."""
+    available = sorted(os.sched_getaffinity(0))
+    times = {}
+    for other in available[1:]:
+        cpus = f"{available[0]},{other}"
+        times[cpus] = float(run_program("vantorel-bench-semaphores", ["ours", "100000", "1"], cpus=cpus)) * 1e-9
+    return min(times.items(), key=lambda item: item[1]) if times else None
+
+
 def round_trips(table, calls, rounds, sessions):
     table.section(f"Round trips from Scilab, per call ({calls} calls a loop; blocking ones {calls // 10})")
     key = Session("ours", calls=calls, repeats=rounds).time_cases(["floor", "getNumberOfFeeds"], sessions)
     table.add(f"getNumberOfFeeds(), vantorel-host serve (sessions: {sessions})", key["getNumberOfFeeds"], "us",
               "Scilab's floor (benchFloor())", key["floor"], target=2)
+    # Where the system puts the two processes decides most of the call
+    # (bench/README.md): the same, held to the CPU pair with the shortest
+    # bare round trip.
+    pair = nearest_pair()
+    if pair:
+        cpus, bare = pair
+        near = Session("ours", calls=calls, repeats=rounds, cpus=cpus).time_cases(["floor", "getNumberOfFeeds"],
+                                                                                 sessions)
+        table.add(f"the same, Scilab and the host on CPUs {cpus} (bare round trip {bare * 1e9:.0f} ns, the "
+                  "shortest of any pair with the first CPU)", near["getNumberOfFeeds"], "us",
+                  "Scilab's floor on the same CPUs", near["floor"], target=2)
     few = calls // 4
     small = Session("ours", calls=few, repeats=rounds).time_cases(["floor", "getFeedProp", "getEquilibrium"])
     table.add(f"getFeedProp(1, name), 1 x 10 reply ({few} calls)", small["getFeedProp"], "us",
