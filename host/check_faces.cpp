@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "host/diagnostics.h"
-#include "host/emulator_faces.h"
+#include "host/emulator_options.h"
 #include "host/sweep_csv.h"
 #include "host/expected_results.h"
 #include "host/file_text.h"

@@ -13,6 +13,7 @@
 #include "emulator/unit_file.h"
 #include "host/check_faces.h"
 #include "host/diagnostics.h"
+#include "host/emulator_options.h"
 #include "host/interruption.h"
 #include "host/request_record.h"
 #include "host/scilab_run.h"
@@ -24,31 +25,6 @@
 namespace vantorel::host {
 
 namespace em = vantorel::emulator;
-
-Result<std::vector<em::Override>> overrides(const std::vector<std::string>& sets) {
-    std::vector<em::Override> all;
-    for (const std::string& set : sets) {
-        const std::optional<em::Override> o = em::parseOverride(set);
-        if (!o) return fail("--set needs KEY=VALUE, not \"" + set + "\"");
-        all.push_back(*o);
-    }
-    return all;
-}
-
-// Scilab and the loader, found once for every run.
-Result<RunOptions> runOptions(const EmulatorOptions& e) {
-    const Result<std::filesystem::path> scilab = findScilab(e.scilab);
-    if (!scilab) return scilab.failure();
-    const Result<std::filesystem::path> loader = findLoader(e.gateway);
-    if (!loader) return loader.failure();
-    RunOptions options;
-    options.scilab = *scilab;
-    options.loader = *loader;
-    options.script = e.script;
-    if (e.timeout > 0)
-        options.timeout = std::chrono::ceil<std::chrono::milliseconds>(std::chrono::duration<double>(e.timeout));
-    return options;
-}
 
 namespace {
 

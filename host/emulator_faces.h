@@ -6,23 +6,11 @@
 // (check_faces.h).
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "common/result.h"
-#include "emulator/results.h"
-#include "emulator/unit_file.h"
 #include "host/command_line.h"
-#include "host/scilab_run.h"
 
 namespace vantorel::host {
 
 int runFace(const RunCommand& run);
 int sweepFace(const SweepCommand& sweep);
-
-// What the other emulator faces (check_faces.h) share with these: the
-// --set overrides, and Scilab and the loader found.
-Result<std::vector<emulator::Override>> overrides(const std::vector<std::string>& sets);
-Result<RunOptions> runOptions(const EmulatorOptions& e);
 
 }  // namespace vantorel::host

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "emulator/unit_file.h"
-#include "host/emulator_faces.h"
+#include "host/emulator_options.h"
 #include "host/sweep_csv.h"
 #include "host/file_text.h"
 #include "host/job_file.h"
