@@ -71,7 +71,7 @@ Result<pid_t> startChild(const ChildCommand& command) {
         sigprocmask(SIG_SETMASK, &none, nullptr);
         signal(SIGPIPE, SIG_DFL);  // an ignored signal stays ignored across exec
         if (chdir(command.directory.c_str()) != 0) _exit(126);
-        const int in = command.input >= 0 ? command.input : open("/dev/null", O_RDONLY);
+        const int in = open("/dev/null", O_RDONLY);
         if (in >= 0) dup2(in, 0);
         if (command.output >= 0) dup2(command.output, 1);
         if (command.errors >= 0) dup2(command.errors, 2);

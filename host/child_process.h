@@ -18,7 +18,6 @@ struct ChildCommand {
     std::vector<std::string> argv;               // argv[0]: the program's path
     std::string directory;                       // its current directory
     std::vector<std::string> environment;        // NAME=VALUE: set or replaced in ours
-    int input = -1;                              // its standard input: /dev/null when -1
     int output = -1;                             // its standard output: ours when -1
     int errors = -1;                             // its error output: ours when -1
 };
@@ -34,7 +33,7 @@ struct ChildExit {
     int waitStatus = 0;
 };
 
-// Starts the child; a failure when it cannot be.
+// Starts the child with /dev/null as its input; a failure when it cannot be.
 // A program that cannot be executed exits with 127.
 Result<pid_t> startChild(const ChildCommand& command);
 

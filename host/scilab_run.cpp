@@ -156,7 +156,6 @@ Result<ScilabExit> runScilab(const RunOptions& options, const fs::path& director
     return exit;
 }
 
-
 bool executable(const fs::path& path) { return access(path.c_str(), X_OK) == 0 && !fs::is_directory(path); }
 
 }  // namespace
