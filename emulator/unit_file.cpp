@@ -456,12 +456,18 @@ model::Result<LoadedUnit> parseUnit(std::string_view text, std::string_view name
     return loaded;
 }
 
-model::Result<LoadedUnit> loadUnitFile(const std::filesystem::path& file, const std::vector<Override>& overrides) {
+model::Result<std::string> readUnitFileText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return model::fail(file.string() + ": cannot be read");
-    const std::string text(std::istreambuf_iterator<char>(in), {});
+    std::string text(std::istreambuf_iterator<char>(in), {});
     if (in.bad()) return model::fail(file.string() + ": cannot be read");
-    return parseUnit(text, file.string(), overrides);
+    return text;
+}
+
+model::Result<LoadedUnit> loadUnitFile(const std::filesystem::path& file, const std::vector<Override>& overrides) {
+    const model::Result<std::string> text = readUnitFileText(file);
+    if (!text) return text.failure();
+    return parseUnit(*text, file.string(), overrides);
 }
 
 }  // namespace vantorel::emulator

@@ -36,6 +36,10 @@ struct LoadedUnit {
 // failure ("FILE: KEYPATH: what is wrong", a line each) when any of it fails.
 model::Result<LoadedUnit> loadUnitFile(const std::filesystem::path& file, const std::vector<Override>& overrides);
 
+// The file's text, for parseUnit (a sweep reads its unit file once for all
+// its points); the same failure as loadUnitFile's when it cannot be read.
+model::Result<std::string> readUnitFileText(const std::filesystem::path& file);
+
 // The same for the text of a unit file; name stands for the file in errors.
 model::Result<LoadedUnit> parseUnit(std::string_view text, std::string_view name,
                                     const std::vector<Override>& overrides);

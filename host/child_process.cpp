@@ -114,6 +114,10 @@ Result<ChildExit> superviseChild(pid_t pid, std::optional<std::chrono::milliseco
     return exit;
 }
 
+bool couldNotExecute(const ChildExit& exit) {
+    return exit.ending == ChildEnding::Ended && WIFEXITED(exit.waitStatus) && WEXITSTATUS(exit.waitStatus) == 127;
+}
+
 bool childHasEnded(pid_t pid) {
     siginfo_t info{};
     return endedUnreaped(pid, info);

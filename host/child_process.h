@@ -42,6 +42,9 @@ Result<pid_t> startChild(const ChildCommand& command);
 // A failure when the child cannot be waited for.
 Result<ChildExit> superviseChild(pid_t pid, std::optional<std::chrono::milliseconds> timeout);
 
+// The child exited with 127 (ChildEnding::Ended): its program could not be executed.
+bool couldNotExecute(const ChildExit& exit);
+
 // Whether the child has ended; it stays unreaped (superviseChild reaps it).
 bool childHasEnded(pid_t pid);
 

@@ -38,7 +38,6 @@ int interruptedExit() {
 
 }  // namespace
 
-
 int runFace(const RunCommand& run) {
     catchInterruptions();
     const Result<std::vector<em::Override>> sets = overrides(run.emulator.sets);
@@ -83,7 +82,10 @@ int sweepFace(const SweepCommand& sweep) {
     catchInterruptions();
     const Result<std::vector<em::Override>> sets = overrides(sweep.emulator.sets);
     if (!sets) return failWith(kExitUsage, sets.error());
-    const Result<em::LoadedUnit> base = em::loadUnitFile(sweep.emulator.unitFile, *sets);
+    // The unit file is read once, and parsed for every point.
+    const Result<std::string> unitText = em::readUnitFileText(sweep.emulator.unitFile);
+    if (!unitText) return failWith(kExitUsage, unitText.error());
+    const Result<em::LoadedUnit> base = em::parseUnit(*unitText, sweep.emulator.unitFile, *sets);
     if (!base) return failWith(kExitUsage, base.error());
     const Result<SweepGrid> grid = sweepGrid(sweep.vary, base->unit);
     if (!grid) return failWith(kExitUsage, grid.error());
@@ -92,7 +94,7 @@ int sweepFace(const SweepCommand& sweep) {
     for (const GridPoint& point : grid->points) {
         std::vector<em::Override> all = *sets;
         all.insert(all.end(), point.overrides.begin(), point.overrides.end());
-        Result<em::LoadedUnit> loaded = em::loadUnitFile(sweep.emulator.unitFile, all);
+        Result<em::LoadedUnit> loaded = em::parseUnit(*unitText, sweep.emulator.unitFile, all);
         if (!loaded) return failWith(kExitUsage, loaded.error());
         units.push_back(std::move(loaded).value());
     }

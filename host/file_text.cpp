@@ -1,5 +1,8 @@
 #include "host/file_text.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
@@ -19,6 +22,16 @@ Status writeFileText(const std::filesystem::path& file, const std::string& text)
     out.close();
     if (!out) return fail("cannot write " + file.string());
     return {};
+}
+
+bool writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
 }
 
 }  // namespace vantorel::host

@@ -70,12 +70,15 @@ Result<CollectedSweep> collectSweep(const fs::path& runsFolder) {
     if (plan->runs.empty()) return fail(runsFolder.string() + ": the plan has no runs");
     const Result<std::vector<em::Override>> sets = overrides(plan->sets);
     if (!sets) return fail((runsFolder / kPlanFile).string() + ": " + sets.error());
+    const fs::path unitFile = runsFolder / kRunsUnitFile;
+    const Result<std::string> unitText = em::readUnitFileText(unitFile);
+    if (!unitText) return unitText.failure();
     CollectedSweep sweep;
     for (std::size_t i = 0; i < plan->runs.size(); ++i) {
         const SweepPlan::Run& run = plan->runs[i];
         std::vector<em::Override> all = *sets;
         all.push_back({plan->key, run.value});
-        const Result<em::LoadedUnit> loaded = em::loadUnitFile(runsFolder / kRunsUnitFile, all);
+        const Result<em::LoadedUnit> loaded = em::parseUnit(*unitText, unitFile.string(), all);
         if (!loaded) return loaded.failure();
         if (i == 0) {
             sweep.unit = loaded->unit;

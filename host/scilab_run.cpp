@@ -17,6 +17,7 @@
 #include "emulator/unit_operation.h"
 #include "host/child_process.h"
 #include "host/diagnostics.h"
+#include "host/file_text.h"
 #include "host/fresh_folder.h"
 #include "host/interruption.h"
 #include "host/scilab_error.h"
@@ -75,7 +76,6 @@ public:
     }
 
 private:
-    static constexpr std::size_t kKeptErrorBytes = 1 << 16;
     static constexpr int kQuietMilliseconds = 200;
 
     void pump() {
@@ -91,12 +91,8 @@ private:
             const ssize_t got = read(readEnd_, buffer, sizeof buffer);
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) return;
-            for (ssize_t written = 0; written < got;) {
-                const ssize_t n = write(destination_, buffer + written, static_cast<std::size_t>(got - written));
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) break;  // our own output gone: Scilab's report is still kept
-                written += n;
-            }
+            // Our own output gone or not, Scilab's report is kept.
+            writeAll(destination_, std::string_view(buffer, static_cast<std::size_t>(got)));
             kept_.append(buffer, static_cast<std::size_t>(got));
             if (kept_.size() > 2 * kKeptErrorBytes) kept_.erase(0, kept_.size() - kKeptErrorBytes);
         }
@@ -114,45 +110,18 @@ struct ScilabExit {
     std::string errors;  // the end of what Scilab wrote to its error output
 };
 
-// Starts Scilab in directory on the wrapper and watches it (child_process.h),
-// with its temporary files under directory; how it ended, or a failure when
-// it could not be started. Its error output is passed on (to ours, or to the
-// output file) through a pipe we read.
+// Starts Scilab in directory on the wrapper and watches it (child_process.h);
+// how it ended, or a failure when it could not be started. Its error output
+// is passed on (to ours, or to the output file) through a pipe we read.
 Result<ScilabExit> runScilab(const RunOptions& options, const fs::path& directory, const fs::path& wrapper) {
-    const std::string program = options.scilab.string();
-    // Scilab makes its SCI_TMP_* directory in TMPDIR and leaves it when it is
-    // killed: inside the working directory it goes with it.
-    const fs::path scilabTemp = directory / "tmp";
-    std::error_code ec;
-    fs::create_directory(scilabTemp, ec);
-    if (ec) return fail("cannot make Scilab's temporary directory: " + ec.message());
-
-    const int output = openScilabOutput(options);
-    int errors[2];
-    if (pipe2(errors, O_CLOEXEC) != 0) {
-        const int lost = errno;
-        if (output >= 0) close(output);
-        return fail(std::string("cannot start Scilab: ") + std::strerror(lost));
-    }
-    const Result<pid_t> pid = startChild({.argv = {program, "-nb", "-quit", "-f", wrapper.string()},
-                                          .directory = directory.string(),
-                                          .environment = {"TMPDIR=" + scilabTemp.string()},
-                                          .output = output,
-                                          .errors = errors[1]});
-    close(errors[1]);
-    if (!pid) {
-        close(errors[0]);
-        if (output >= 0) close(output);
-        return pid.failure();
-    }
-    ErrorTee tee(errors[0], output >= 0 ? output : STDERR_FILENO);
-    const Result<ChildExit> ended = superviseChild(*pid, options.timeout);
+    const Result<StartedScilab> started = startScilab(options, directory, wrapper);
+    if (!started) return started.failure();
+    ErrorTee tee(started->errors, started->output >= 0 ? started->output : STDERR_FILENO);
+    const Result<ChildExit> ended = superviseChild(started->pid, options.timeout);
     ScilabExit exit{ended ? *ended : ChildExit{}, tee.finish()};
-    if (output >= 0) close(output);
+    if (started->output >= 0) close(started->output);
     if (!ended) return ended.failure();
-    const int status = ended->waitStatus;
-    if (ended->ending == ChildEnding::Ended && WIFEXITED(status) && WEXITSTATUS(status) == 127)
-        return fail("cannot run " + program);
+    if (couldNotExecute(*ended)) return fail("cannot run " + options.scilab.string());
     return exit;
 }
 
@@ -193,11 +162,36 @@ std::string stoppedText(ChildEnding ending, const RunOptions& options) {
     return "the script ran longer than the time-out of " + seconds.str() + " s (--timeout) and was stopped";
 }
 
-int openScilabOutput(const RunOptions& options) {
+Result<StartedScilab> startScilab(const RunOptions& options, const fs::path& directory, const fs::path& script) {
+    // Scilab makes its SCI_TMP_* directory in TMPDIR and leaves it when it is
+    // killed: inside directory it goes with it.
+    const fs::path scilabTemp = directory / "tmp";
+    std::error_code ec;
+    fs::create_directory(scilabTemp, ec);
+    if (ec) return fail("cannot make Scilab's temporary directory: " + ec.message());
+
     // Appending, so that Scilab's output and the errors passed on do not overwrite each other.
-    return options.scilabOutput.empty()
-               ? -1
-               : open(options.scilabOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
+    const int output = options.scilabOutput.empty()
+                           ? -1
+                           : open(options.scilabOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
+    int errors[2];
+    if (pipe2(errors, O_CLOEXEC) != 0) {
+        const int lost = errno;
+        if (output >= 0) close(output);
+        return fail(std::string("cannot start Scilab: ") + std::strerror(lost));
+    }
+    const Result<pid_t> pid = startChild({.argv = {options.scilab.string(), "-nb", "-quit", "-f", script.string()},
+                                          .directory = directory.string(),
+                                          .environment = {"TMPDIR=" + scilabTemp.string()},
+                                          .output = output,
+                                          .errors = errors[1]});
+    close(errors[1]);
+    if (!pid) {
+        close(errors[0]);
+        if (output >= 0) close(output);
+        return pid.failure();
+    }
+    return StartedScilab{*pid, errors[0], output};
 }
 
 Result<fs::path> findScilab(const std::string& given) {

@@ -3,7 +3,10 @@
 // the script, every request served from the unit, and what came of it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -54,8 +57,20 @@ emulator::RunEnd endWithoutCompletion(const std::string& errors, const std::file
 // Why a run that we ended (a time-out, an interruption) did not complete.
 std::string stoppedText(ChildEnding ending, const RunOptions& options);
 
-// The file for Scilab's output, open for appending; -1 for ours.
-int openScilabOutput(const RunOptions& options);
+// Of Scilab's error output, the end is kept: where the report of an error that ended it lies.
+inline constexpr std::size_t kKeptErrorBytes = 1 << 16;
+
+struct StartedScilab {
+    pid_t pid;
+    int errors;  // the read end of the pipe that Scilab's error output goes into
+    int output;  // the file Scilab's output goes to, -1 for ours; the caller closes both
+};
+
+// Scilab started in directory on a script (scilab-cli -nb -quit -f), its
+// temporary files in directory/tmp, its output to the options' output file
+// (appended to) or ours; a failure, with nothing left open, when it cannot be.
+Result<StartedScilab> startScilab(const RunOptions& options, const std::filesystem::path& directory,
+                                  const std::filesystem::path& script);
 
 // scilab-cli on PATH, or the one given; a failure when none can be run.
 Result<std::filesystem::path> findScilab(const std::string& given);

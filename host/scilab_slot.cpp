@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "emulator/reply.h"
 #include "emulator/unit_operation.h"
 #include "host/diagnostics.h"
+#include "host/file_text.h"
 #include "host/fresh_folder.h"
 #include "host/interruption.h"
 #include "host/scilab_error.h"
@@ -33,8 +33,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Of a run's error output, the end is kept (where the report of an error lies).
-constexpr std::size_t kKeptErrorBytes = 1 << 16;
 // How often the wait looks whether Scilab still runs when it is quiet.
 constexpr int kLookMs = 250;
 constexpr char kDriverFile[] = "slot.sce";
@@ -90,15 +88,6 @@ std::string randomToken() {
     char text[32];
     std::snprintf(text, sizeof text, "vantorel-%016llx", static_cast<unsigned long long>(value));
     return text;
-}
-
-void writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // our own output gone: the run goes on
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
 }
 
 }  // namespace
@@ -168,11 +157,6 @@ Status ScilabSlot::start(const emulator::LoadedUnit& loaded) {
     host_ = std::move(host);
     compoundCount_ = loaded.unit.compounds.size();
 
-    // Scilab makes its SCI_TMP_* directory in TMPDIR: inside the slot's folder it goes with it.
-    const fs::path scilabTemp = folder_ / "tmp";
-    std::error_code ec;
-    fs::create_directory(scilabTemp, ec);
-    if (ec) return fail("cannot make Scilab's temporary directory: " + ec.message());
     // The FIFO's only writer is ours, so that Scilab reads its end when we
     // are gone. Our own reader, held while the writer opens, keeps that
     // open from failing before Scilab has opened its end.
@@ -186,26 +170,18 @@ Status ScilabSlot::start(const emulator::LoadedUnit& loaded) {
     const fs::path driver = folder_ / kDriverFile;
     std::ofstream(driver) << driverScript(driver, options_.loader, fifo, runFolder(), options_.script, token_);
 
-    output_ = openScilabOutput(options_);
-    int errors[2];
-    if (pipe2(errors, O_CLOEXEC) != 0) return fail(std::string("cannot start Scilab: ") + std::strerror(errno));
-    const Result<pid_t> pid = startChild({.argv = {options_.scilab.string(), "-nb", "-quit", "-f", driver.string()},
-                                          .directory = folder_.string(),
-                                          .environment = {"TMPDIR=" + scilabTemp.string()},
-                                          .output = output_,
-                                          .errors = errors[1]});
-    close(errors[1]);
-    errors_ = errors[0];
-    if (!pid) return pid.failure();
-    scilab_ = *pid;
-    ++starts_;
+    const Result<StartedScilab> started = startScilab(options_, folder_, driver);
+    if (!started) return started.failure();
+    scilab_ = started->pid;
+    errors_ = started->errors;
+    output_ = started->output;
 
     const Wait wait = awaitMarkers(token_ + " loaded", "");
     if (wait.last) {
         protectedCount_ = std::strtol(wait.last->c_str(), nullptr, 10);
         return {};
     }
-    if (wait.exit && WIFEXITED(wait.exit->waitStatus) && WEXITSTATUS(wait.exit->waitStatus) == 127)
+    if (wait.exit && couldNotExecute(*wait.exit))
         return fail("cannot run " + options_.scilab.string());
     if (wait.exit && wait.exit->ending != ChildEnding::Ended) return fail(stoppedText(wait.exit->ending, options_));
     const emulator::RunEnd said =
@@ -329,10 +305,7 @@ emulator::RunResult ScilabSlot::run(const emulator::LoadedUnit& loaded, ChildEnd
     host_->swap(std::make_unique<emulator::UnitOperation>(loaded.unit, loaded.mixture, runFolder()));
 
     Wait wait;
-    const char go = 'r';
-    ssize_t sent;
-    while ((sent = write(next_, &go, 1)) < 0 && errno == EINTR) {}
-    if (sent == 1) wait = awaitMarkers(token_ + " over", token_ + " completed");
+    if (writeAll(next_, "r")) wait = awaitMarkers(token_ + " over", token_ + " completed");
     else wait.exit = reapScilab(kExitGrace);  // it no longer reads the FIFO
     result.end = runEnd(wait, ending);
     const std::unique_ptr<emulator::UnitOperation> operation = host_->swap(nullptr);

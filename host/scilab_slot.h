@@ -49,9 +49,6 @@ public:
     // is none fit for the run.
     emulator::RunResult run(const emulator::LoadedUnit& loaded, ChildEnding* ending = nullptr);
 
-    // How many times a Scilab was started for this slot.
-    int starts() const { return starts_; }
-
 private:
     struct Host;
     struct Wait;
@@ -72,7 +69,6 @@ private:
     std::size_t compoundCount_ = 0;
     std::string token_;
     long protectedCount_ = 0;  // Scilab's protected variables once the gateway is loaded
-    int starts_ = 0;
 };
 
 }  // namespace vantorel::host
