@@ -25,8 +25,9 @@ fuzz_packages=(clang-14 libclang-rt-14-dev)
 # The toolbox: the full Scilab builds its loader and help (tbx_build_loader,
 # tbx_build_help) and its tests run in it, under xvfb-run (xvfb, xauth) for
 # its Tk start-up; its help browser opens only beside Scilab's own help
-# (scilab-doc); ATOMS unpacks the Windows archive with unzip.
-toolbox_packages=(scilab scilab-doc xvfb xauth unzip)
+# (scilab-doc); ATOMS unpacks the Windows archive with unzip; gdb wakes the
+# Tcl loop of a full Scilab whose exit hangs on it (tests/common/scilab_exit.py).
+toolbox_packages=(scilab scilab-doc xvfb xauth unzip gdb)
 
 case "${1:-all}" in
   linux) packages=("${linux_packages[@]}") ;;

@@ -3,12 +3,14 @@
 A test writes the host's replies, starts the host in a fresh directory (it
 writes the ID file there), runs a Scilab script in that directory without a
 controlling terminal, and compares what Scilab printed and what the host
-received.
+received. An exit of the full Scilab that hangs in its Tcl module is
+finished by ExitWatch.
 """
 import os
 import signal
 import subprocess
 
+from scilab_exit import ExitWatch
 from suite_support import (FUNCTION_NAMES, HostDirectoryTest, int32_le, read_fields, read_record,  # noqa: F401
                            request, write_replies)
 
@@ -133,11 +135,12 @@ class RunningScilab:
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 
     def finish(self, timeout=120):
+        # setsid made the process the leader of its own session; Scilab
+        # runs below it.
         try:
-            output, _ = self.process.communicate(timeout=timeout)
+            with ExitWatch(self.process.pid):
+                output, _ = self.process.communicate(timeout=timeout)
         except subprocess.TimeoutExpired:
-            # setsid made the process the leader of its own session; Scilab
-            # runs below it.
             os.killpg(self.process.pid, signal.SIGKILL)
             output, _ = self.process.communicate()
             output += f"\n(Scilab stopped after {timeout} s)\n"

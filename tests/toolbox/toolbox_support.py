@@ -2,7 +2,8 @@
 built: each test gets a home of its own, so that ATOMS installs into a fresh
 user section, and Scilab runs without a controlling terminal as in the
 Scilab suite. The full Scilab (scilab-adv-cli, which wants a display for its
-Tk start-up) runs under xvfb-run."""
+Tk start-up) runs under xvfb-run, and an exit of it that hangs in its Tcl
+module is finished by ExitWatch."""
 import os
 import shutil
 import signal
@@ -10,6 +11,7 @@ import subprocess
 import tempfile
 import unittest
 
+from scilab_exit import ExitWatch
 from scilab_harness import Host, sci_string
 
 DIST = os.environ["VANTOREL_TOOLBOX_DIST"]
@@ -35,7 +37,9 @@ def run_scilab(scilab, directory, home, body, timeout=300):
                                env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                stderr=subprocess.STDOUT, text=True)
     try:
-        output, _ = process.communicate(timeout=timeout)
+        # setsid made the process the leader of a session of its own.
+        with ExitWatch(process.pid):
+            output, _ = process.communicate(timeout=timeout)
     except subprocess.TimeoutExpired:
         os.killpg(process.pid, signal.SIGKILL)
         output, _ = process.communicate()
