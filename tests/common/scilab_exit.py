@@ -11,11 +11,12 @@ wake-up it missed: the loop sees the flag, ends, and the exit goes on to the
 status it was exiting with. It acts only on a process that has been idle for
 a while, has the Tcl module loaded, and whose main thread gdb shows waiting
 in that destructor; anything else is left to the caller's time-out."""
-import os
 import subprocess
 import sys
 import threading
 import time
+
+import proc_stat
 
 # A process that used less CPU time than this over idle_seconds is idle.
 IDLE_TICKS = 10
@@ -27,21 +28,9 @@ WAKE_UP = "call (int) pthread_cond_broadcast((void *) &wakeUp)"
 def _session_scilabs(session):
     """The pids of the scilab-bin processes of a session, with their CPU
     time in clock ticks."""
-    found = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                stat = f.read()
-        except OSError:
-            continue
-        name = stat[stat.index("(") + 1:stat.rindex(")")]
-        fields = stat[stat.rindex(")") + 2:].split()
-        # fields[0] is the state (stat field 3): session is field 6, utime 14, stime 15.
-        if name == "scilab-bin" and int(fields[3]) == session:
-            found[int(entry)] = int(fields[11]) + int(fields[12])
-    return found
+    return {pid: int(fields[proc_stat.USER_TIME]) + int(fields[proc_stat.SYSTEM_TIME])
+            for pid, (name, fields) in proc_stat.all_stats().items()
+            if name == "scilab-bin" and int(fields[proc_stat.SESSION]) == session}
 
 
 def _has_tcl(pid):

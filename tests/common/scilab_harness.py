@@ -116,6 +116,20 @@ def _scilab_command(directory, body, library):
     return ["setsid", SCILAB, "-nb", "-quit", "-f", script]
 
 
+def session_output(process, timeout):
+    """What a Scilab started under setsid (the leader of a session of its
+    own, with Scilab below it) printed, once it has ended. After timeout
+    seconds the whole session is killed and a last line says so."""
+    try:
+        with ExitWatch(process.pid):
+            output, _ = process.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        output, _ = process.communicate()
+        output += f"\n(Scilab stopped after {timeout} s)\n"
+    return output
+
+
 def _printed_lines(output):
     lines = [line.rstrip("\n") for line in output.splitlines()]
     # Scilab's own start-up warning when several instances first start at
@@ -135,16 +149,7 @@ class RunningScilab:
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 
     def finish(self, timeout=120):
-        # setsid made the process the leader of its own session; Scilab
-        # runs below it.
-        try:
-            with ExitWatch(self.process.pid):
-                output, _ = self.process.communicate(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            os.killpg(self.process.pid, signal.SIGKILL)
-            output, _ = self.process.communicate()
-            output += f"\n(Scilab stopped after {timeout} s)\n"
-        return _printed_lines(output)
+        return _printed_lines(session_output(self.process, timeout))
 
 
 def run_scilab(directory, body, library=None, timeout=120):

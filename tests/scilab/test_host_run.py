@@ -13,6 +13,7 @@ import tempfile
 import time
 import unittest
 
+import proc_stat
 from scilab_harness import HOST, Host, HostDirectoryTest
 from suite_support import read_fields
 
@@ -34,15 +35,7 @@ def wait_until(condition, what, bound=120):
 
 def descendants(pid):
     """Every process below pid, from /proc."""
-    parents = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open(f"/proc/{entry}/stat") as f:
-                    stat = f.read()
-            except OSError:
-                continue
-            parents[int(entry)] = int(stat[stat.rfind(")") + 2:].split()[1])
+    parents = {p: int(fields[proc_stat.PARENT]) for p, (_, fields) in proc_stat.all_stats().items()}
     found, frontier = set(), {pid}
     while frontier:
         frontier = {p for p, parent in parents.items() if parent in frontier} - found
@@ -52,20 +45,13 @@ def descendants(pid):
 
 def alive(pid):
     """Running, not a zombie waiting to be reaped."""
-    try:
-        with open(f"/proc/{pid}/stat") as f:
-            stat = f.read()
-    except OSError:
-        return False
-    return stat[stat.rfind(")") + 2] != "Z"
+    pid_stat = proc_stat.stat(pid)
+    return pid_stat is not None and pid_stat[1][proc_stat.STATE] != "Z"
 
 
 def command_name(pid):
-    try:
-        with open(f"/proc/{pid}/comm") as f:
-            return f.read().strip()
-    except OSError:
-        return ""
+    pid_stat = proc_stat.stat(pid)
+    return pid_stat[0] if pid_stat else ""
 
 
 def shm_objects(name):
@@ -365,9 +351,7 @@ class TwoHostsOneDirectory(HostRunTest):
             self.assertEqual(f.read(), written, "the first host's ID file stands")
 
         # Another host (this test, which lives) has taken the directory since: its ID file stays.
-        with open("/proc/self/stat") as f:
-            stat = f.read()
-        start = stat[stat.rfind(")") + 2:].split()[19]
+        start = proc_stat.stat("self")[1][proc_stat.START_TIME]
         other = f"another\n{os.getpid()} {start}\n"
         with open(id_file, "w") as f:
             f.write(other)

@@ -2,17 +2,16 @@
 built: each test gets a home of its own, so that ATOMS installs into a fresh
 user section, and Scilab runs without a controlling terminal as in the
 Scilab suite. The full Scilab (scilab-adv-cli, which wants a display for its
-Tk start-up) runs under xvfb-run, and an exit of it that hangs in its Tcl
-module is finished by ExitWatch."""
+Tk start-up) runs under xvfb-run. The harness's session_output waits for
+either, and finishes an exit of the full Scilab that hangs in its Tcl
+module."""
 import os
 import shutil
-import signal
 import subprocess
 import tempfile
 import unittest
 
-from scilab_exit import ExitWatch
-from scilab_harness import Host, sci_string
+from scilab_harness import Host, sci_string, session_output
 
 DIST = os.environ["VANTOREL_TOOLBOX_DIST"]
 LINUX_ARCHIVE = os.path.join(DIST, "vantorel-linux.tar.gz")
@@ -36,14 +35,7 @@ def run_scilab(scilab, directory, home, body, timeout=300):
     process = subprocess.Popen(["setsid"] + SCILABS[scilab] + ["-nb", "-quit", "-f", script], cwd=directory,
                                env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                stderr=subprocess.STDOUT, text=True)
-    try:
-        # setsid made the process the leader of a session of its own.
-        with ExitWatch(process.pid):
-            output, _ = process.communicate(timeout=timeout)
-    except subprocess.TimeoutExpired:
-        os.killpg(process.pid, signal.SIGKILL)
-        output, _ = process.communicate()
-        output += f"\n(Scilab stopped after {timeout} s)"
+    output = session_output(process, timeout)
     lines = [line.rstrip() for line in output.splitlines()
              if line.strip() and not line.startswith("Picked up _JAVA_OPTIONS")]
     if "END" not in lines:
