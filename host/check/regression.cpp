@@ -17,7 +17,6 @@ namespace vantorel::host {
 namespace {
 
 namespace em = vantorel::emulator;
-namespace fs = std::filesystem;
 
 std::string differencesLine(std::size_t count, const std::string& file) {
     return std::to_string(count) + (count == 1 ? " difference" : " differences") + " from " + file;
