@@ -74,10 +74,11 @@ for platform in "${platforms[@]}"; do
   dir=$stage/$platform/vantorel
   case "$platform" in
     linux)
-      need "$linux_build/libvantorel.so" "$linux_build/loader.sce" "$linux_build/vantorel-host" \
+      need "$linux_build/libvantorel.so" "$linux_build/libvantorel_guard.so" "$linux_build/loader.sce" "$linux_build/vantorel-host" \
            "$linux_build/toolbox/DESCRIPTION"
       stage_common "$dir" "$linux_build"
       strip --strip-debug -o "$dir/sci_gateway/libvantorel.so" "$linux_build/libvantorel.so"
+      strip --strip-debug -o "$dir/sci_gateway/libvantorel_guard.so" "$linux_build/libvantorel_guard.so"
       mkdir -p "$dir/bin"
       strip -o "$dir/bin/vantorel-host" "$linux_build/vantorel-host"
       build_with_scilab "$dir"
