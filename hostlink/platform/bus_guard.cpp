@@ -5,6 +5,7 @@
 #include <setjmp.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -42,6 +43,8 @@ std::atomic<bool> guarding{false};
 pthread_t guardingThread;
 
 struct sigaction previousAction;
+// Whether our handler is installed; changed under slotsMutex only.
+bool handlerInstalled = false;
 std::mutex slotsMutex;
 
 bool inWatchedBlock(std::uintptr_t at) {
@@ -92,30 +95,68 @@ void passOn(int signal, siginfo_t* info, void* context) {
     if (sent) raise(signal);
 }
 
+// The jump back leaves the handler without the kernel's return, which
+// would restore the mask the faulting code ran with: a handler above ours
+// that blocked SIGBUS while it ran and passed the fault on would leave it
+// blocked, and the next fault would kill. The context holds that mask.
+void restoreFaultingMask(void* context) {
+    if (context != nullptr) {
+        pthread_sigmask(SIG_SETMASK, &static_cast<ucontext_t*>(context)->uc_sigmask, nullptr);
+        return;
+    }
+    sigset_t bus;
+    sigemptyset(&bus);
+    sigaddset(&bus, SIGBUS);
+    pthread_sigmask(SIG_UNBLOCK, &bus, nullptr);
+}
+
 void onBusError(int signal, siginfo_t* info, void* context) {
     if (info != nullptr && info->si_code > 0) {  // a fault, not a signal sent
         const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
         if (replaceSemaphorePage(at)) return;
         if (guarding.load(std::memory_order_relaxed) && pthread_equal(guardingThread, pthread_self()) &&
-            inWatchedBlock(at))
+            inWatchedBlock(at)) {
+            restoreFaultingMask(context);
             siglongjmp(returnPoint, 1);
+        }
     }
     passOn(signal, info, context);
 }
 
+// Under slotsMutex.
 void install() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-        sigaction(SIGBUS, nullptr, &previousAction);
-        struct sigaction action {};
-        action.sa_sigaction = onBusError;
-        // No mask and no deferral: leaving through siglongjmp needs no mask
-        // restored. On the alternate stack if the handler before us was.
-        action.sa_flags = SA_SIGINFO | SA_NODEFER | (previousAction.sa_flags & SA_ONSTACK);
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGBUS, &action, &previousAction);
-    });
+    if (handlerInstalled) return;
+    pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    struct sigaction action {};
+    action.sa_sigaction = onBusError;
+    // No mask and no deferral: the handler runs with the faulting code's
+    // mask, which the jump back restores. On the alternate stack if the
+    // handler before us was.
+    sigaction(SIGBUS, nullptr, &previousAction);
+    action.sa_flags = SA_SIGINFO | SA_NODEFER | (previousAction.sa_flags & SA_ONSTACK);
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGBUS, &action, &previousAction);
+    handlerInstalled = true;
+}
+
+bool watchingAnything() {
+    for (const BlockSlot& slot : blocks)
+        if (slot.start.load() != 0) return true;
+    for (const SemaphoreSlot& slot : semaphores)
+        if (slot.page.load() != 0) return true;
+    return false;
+}
+
+// Under slotsMutex, once nothing is watched: the handler before ours is
+// put back if ours is still on top. One installed since that may call ours
+// keeps ours, which then passes everything on.
+void uninstallIfOnTop() {
+    if (!handlerInstalled || watchingAnything()) return;
+    struct sigaction current {};
+    sigaction(SIGBUS, nullptr, &current);
+    if ((current.sa_flags & SA_SIGINFO) == 0 || current.sa_sigaction != onBusError) return;
+    sigaction(SIGBUS, &previousAction, nullptr);
+    handlerInstalled = false;
 }
 
 void guardOn() {
@@ -130,7 +171,7 @@ void guardOff() {
     guarding.store(false, std::memory_order_relaxed);
 }
 
-// Only the copy runs between sigsetjmp and the jump back: no frame with
+// Only the access runs between sigsetjmp and the jump back: no frame with
 // anything to destroy is jumped over.
 __attribute__((noinline)) bool guardedCopy(void* to, const void* from, std::size_t count) {
     if (sigsetjmp(returnPoint, 0) != 0) {
@@ -143,34 +184,23 @@ __attribute__((noinline)) bool guardedCopy(void* to, const void* from, std::size
     return true;
 }
 
-__attribute__((noinline)) bool guardedCopyText(char* to, const void* from, std::size_t count, std::size_t& copied) {
+__attribute__((noinline)) bool guardedFindNul(const void* from, std::size_t count, std::size_t& found) {
     if (sigsetjmp(returnPoint, 0) != 0) {
         guardOff();
         return false;
     }
     guardOn();
-    const void* end = memccpy(to, from, 0, count);
+    const void* nul = std::memchr(from, 0, count);
     guardOff();
-    copied = end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - to) : 0;
+    if (nul != nullptr) found = static_cast<std::size_t>(static_cast<const char*>(nul) - static_cast<const char*>(from));
     return true;
 }
-
-class GuardedAccess final : public BlockAccess {
-public:
-    bool copy(void* to, const void* from, std::size_t count) override {
-        return count == 0 || guardedCopy(to, from, count);
-    }
-    bool copyText(char* to, const void* from, std::size_t count, std::size_t& copied) override {
-        copied = 0;
-        return count == 0 || guardedCopyText(to, from, count, copied);
-    }
-};
 
 }  // namespace
 
 void watchBlock(const void* base, std::size_t size) {
-    install();
     const std::lock_guard<std::mutex> lock(slotsMutex);
+    install();
     for (BlockSlot& slot : blocks) {
         if (slot.start.load() != 0) continue;
         slot.size.store(size);
@@ -183,11 +213,12 @@ void forgetBlock(const void* base) {
     const std::lock_guard<std::mutex> lock(slotsMutex);
     for (BlockSlot& slot : blocks)
         if (slot.start.load() == reinterpret_cast<std::uintptr_t>(base)) slot.start.store(0);
+    uninstallIfOnTop();
 }
 
 void watchSemaphore(const void* semaphore) {
-    install();
     const std::lock_guard<std::mutex> lock(slotsMutex);
+    install();
     for (SemaphoreSlot& slot : semaphores) {
         if (slot.page.load() != 0) continue;
         slot.semaphore.store(semaphore);
@@ -201,6 +232,7 @@ void forgetSemaphore(const void* semaphore) {
     const std::lock_guard<std::mutex> lock(slotsMutex);
     for (SemaphoreSlot& slot : semaphores)
         if (slot.page.load() != 0 && slot.semaphore.load() == semaphore) slot.page.store(0);
+    uninstallIfOnTop();
 }
 
 bool broken(const void* semaphore) {
@@ -217,9 +249,16 @@ bool anyBroken() {
     return false;
 }
 
-BlockAccess& access() {
-    static GuardedAccess guarded;
-    return guarded;
+bool installed() {
+    const std::lock_guard<std::mutex> lock(slotsMutex);
+    return handlerInstalled;
+}
+
+bool copy(void* to, const void* from, std::size_t count) { return count == 0 || guardedCopy(to, from, count); }
+
+bool findNul(const void* from, std::size_t count, std::size_t& found) {
+    found = count;
+    return count == 0 || guardedFindNul(from, count, found);
 }
 
 }  // namespace vantorel::platform::bus_guard

@@ -42,6 +42,15 @@ sem_t* asSemaphore(Handle h) { return reinterpret_cast<sem_t*>(h.value); }
 // File descriptors are stored one up, so that descriptor 0 is not "null".
 int asFd(Handle h) { return static_cast<int>(h.value - 1); }
 
+// Every access to the block goes through the guard.
+class GuardedAccess final : public BlockAccess {
+public:
+    bool copy(void* to, const void* from, std::size_t count) override { return bus_guard::copy(to, from, count); }
+    bool findNul(const void* from, std::size_t count, std::size_t& found) override {
+        return bus_guard::findNul(from, count, found);
+    }
+};
+
 class PosixPlatform final : public Platform {
 public:
     Handle openMapping(const std::string& name) override {
@@ -77,7 +86,10 @@ public:
                static_cast<std::uintmax_t>(st.st_size) >= view.size;
     }
 
-    BlockAccess& blockAccess() override { return bus_guard::access(); }
+    BlockAccess& blockAccess() override {
+        static GuardedAccess guarded;
+        return guarded;
+    }
 
     Handle openEvent(const std::string& name) override {
         if (!semaphoreFileHoldsASemaphore(name)) return {};
