@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "common/exact_number.h"
 #include "host/diagnostics.h"
 #include "host/emulator_options.h"
 #include "host/sweep_csv.h"
@@ -162,7 +163,7 @@ int emitJobsFace(const SweepCommand& sweep, const std::string& key, const std::v
     const JobCommand command{fs::read_symlink("/proc/self/exe", ignored), sweep.emulator.unitFile, sweep.emulator.script,
                              sweep.emulator.scilab, sweep.emulator.gateway};
     SweepPlan plan{key, sweep.emulator.sets, {}};
-    for (const double value : values) plan.runs.push_back({number(value), ""});
+    for (const double value : values) plan.runs.push_back({exactNumberText(value), ""});
     const fs::path runs = sweep.runsDir.empty() ? fs::path(sweep.emitJobs).replace_extension(".runs") : fs::path(sweep.runsDir);
     if (const Status emitted = emitJobs(command, plan, sweep.emitJobs, runs); !emitted)
         return failWith(kExitUsage, emitted.error());

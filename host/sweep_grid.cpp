@@ -1,5 +1,7 @@
 #include "host/sweep_grid.h"
 
+#include "common/exact_number.h"
+
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -15,13 +17,6 @@ struct Axis {
     std::vector<double> values;
     std::optional<std::pair<std::size_t, std::size_t>> fraction;  // feed and compound of a mole fraction
 };
-
-// Exactly, so that the unit file reads back the value swept.
-std::string exactNumber(double value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
 
 // KEY=FROM:TO:N as the key and its N values, evenly spaced.
 Result<Axis> parseAxis(const std::string& text) {
@@ -46,14 +41,14 @@ Result<std::string> scaledComposition(const Axis& axis, const em::Unit& base, do
     if (f >= base.feeds.size()) return fail("--vary " + axis.key + ": the unit has no feed " + std::to_string(f));
     const std::vector<double>& x = base.feeds[f].composition;
     if (c >= x.size()) return fail("--vary " + axis.key + ": the unit has no compound " + std::to_string(c));
-    if (value < 0 || value > 1) return fail("--vary " + axis.key + ": a mole fraction lies in 0..1, not " + exactNumber(value));
+    if (value < 0 || value > 1) return fail("--vary " + axis.key + ": a mole fraction lies in 0..1, not " + exactNumberText(value));
     double others = 0;
     for (std::size_t i = 0; i < x.size(); ++i) others += i == c ? 0 : x[i];
     if (others <= 0 && value < 1)
         return fail("--vary " + axis.key + ": the feed's other mole fractions are all 0, so there is nothing to scale");
     std::string array = "[";
     for (std::size_t i = 0; i < x.size(); ++i)
-        array += (i ? ", " : "") + exactNumber(i == c ? value : others > 0 ? x[i] * (1 - value) / others : 0);
+        array += (i ? ", " : "") + exactNumberText(i == c ? value : others > 0 ? x[i] * (1 - value) / others : 0);
     return array + "]";
 }
 
@@ -82,7 +77,7 @@ Result<SweepGrid> sweepGrid(const std::vector<std::string>& varies, const em::Un
         for (std::size_t a = 0; a < axes.size(); ++a) {
             const double value = axes[a].values[at[a]];
             point.values.push_back(value);
-            std::string setting = exactNumber(value);
+            std::string setting = exactNumberText(value);
             std::string key = axes[a].key;
             if (axes[a].fraction) {
                 const Result<std::string> composition = scaledComposition(axes[a], base, value);
