@@ -1,9 +1,10 @@
 #include "host/sweep_csv.h"
 
-#include "common/exact_number.h"
-
 #include <optional>
 #include <utility>
+
+#include "common/exact_number.h"
+#include "emulator/key_path.h"
 
 namespace vantorel::host {
 
@@ -18,17 +19,6 @@ std::string csvField(const std::string& text) {
     return quoted + "\"";
 }
 
-// The unit of a feed's key (feeds[0].temperature: K), else none.
-std::string feedKeyUnit(const std::string& key) {
-    if (key.rfind("feeds[", 0) != 0) return "";
-    const std::pair<const char*, const char*> units[] = {
-        {"temperature", "K"}, {"pressure", "Pa"}, {"flow", "mol/s"}, {"composition", "-"}};
-    const std::string last = key.substr(key.rfind('.') + 1);
-    for (const auto& [name, unit] : units)
-        if (last.rfind(name, 0) == 0) return unit;
-    return "";
-}
-
 }  // namespace
 
 // A column's name with its unit, "Liquid.temperature [K]"; none for a text.
@@ -40,7 +30,7 @@ std::string withUnit(const std::string& name, const std::string& unit) {
 // product's figures and each output parameter, each with its unit.
 std::vector<std::string> csvHeader(const std::vector<std::string>& keys, const em::Unit& unit) {
     std::vector<std::string> header;
-    for (const std::string& key : keys) header.push_back(withUnit(key, feedKeyUnit(key)));
+    for (const std::string& key : keys) header.push_back(withUnit(key, em::keyUnit(unit, key)));
     header.insert(header.end(), {"completed", "error"});
     const std::pair<const char*, const char*> figures[] = {
         {"flow", "mol/s"}, {"temperature", "K"}, {"pressure", "Pa"}, {"vaporFraction", "-"}, {"enthalpy", "J/mol"}};

@@ -287,6 +287,35 @@ class SweepGrids(HostRunTest):
         self.assertIn("one mole fraction of a feed at a time", done.stderr)
 
 
+    def test_a_parameter_by_name_carries_its_unit_and_an_output_cannot_be_varied(self):
+        unit, script = example("heater")
+        table, image = os.path.join(self.dir, "heater.csv"), os.path.join(self.dir, "heater.svg")
+        key = "parameters[OutletTemperature].value"
+        done = self.run_host("sweep", unit, script, "--vary", f"{key}=330:350:3", "--csv", table, "--plot", image,
+                             "--plot-column", "Duty")
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        with open(table, newline="") as f:
+            rows = list(csv.DictReader(f))
+        self.assertEqual([r[f"{key} [K]"] for r in rows], ["330", "340", "350"])
+        self.assertEqual([r["Hot product.temperature [K]"] for r in rows], ["330", "340", "350"])
+        with open(image) as f:
+            self.assertIn(f"{key} [K]", f.read(), "the plot's x axis")
+
+        for vary, message in [
+                ("parameters[Duty].value=1:2:2",
+                 "--vary parameters[Duty].value: Duty is an output parameter, which the script sets"),
+                ("parameters[Heat].value=1:2:2",
+                 '--vary parameters[Heat].value: has no element named "Heat"; the names are OutletTemperature, Duty'),
+        ]:
+            with self.subTest(vary=vary):
+                done = self.run_host("sweep", unit, script, "--vary", vary, "--csv", table)
+                self.assertEqual(done.returncode, 2, done.stdout + done.stderr)
+                self.assertIn(message, done.stderr)
+        done = self.run_host("run", unit, script, "--set", f"{key}=345")
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertIn("to 345.00 K", done.stdout)
+
+
 class OutputPaths(HostRunTest):
     def test_an_unwritable_output_is_refused_before_scilab_starts(self):
         unit, script = example("flash_drum")
