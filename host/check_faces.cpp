@@ -149,9 +149,7 @@ int collectFace(const CollectCommand& collect) {
     std::string text = csvLine(sweep->header);
     for (const std::vector<std::string>& row : sweep->rows) text += csvLine(row);
     if (const Status written = writeFileText(collect.csv, text); !written) return failWith(kExitUsage, written.error());
-    std::printf("%zu runs, %s%s; rows in %s\n", sweep->rows.size(),
-                sweep->allCompleted ? "every one ran to its end" : "some stopped on an error (see the error column)",
-                sweep->missing ? (", " + std::to_string(sweep->missing) + " without results").c_str() : "",
+    std::printf("%zu runs, %s; rows in %s\n", sweep->rows.size(), collectedRunsText(*sweep).c_str(),
                 collect.csv.c_str());
     if (!collect.plot.empty())
         if (const Status plot = plotCsv(collect.csv, collect.plot, columns); !plot) return failWith(kExitFailed, plot.error());

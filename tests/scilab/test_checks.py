@@ -240,13 +240,20 @@ class SweepElsewhere(ChecksTest):
         os.unlink(os.path.join(runs, "run-0003", "results.json"))
         done = self.program("collect", runs, "--csv", merged)
         self.assertEqual(done.returncode, 1)
-        self.assertIn("1 without results", done.stdout)
+        self.assertIn("6 runs, 1 without results; rows in", done.stdout, "none stopped on an error")
         with open(merged, newline="") as f:
             rows = list(csv.DictReader(f))
         self.assertEqual([r["completed"] for r in rows], ["1", "1", "0", "1", "1", "1"])
         self.assertEqual(rows[2]["feeds[0].temperature [K]"], "367.6")
         self.assertIn("no results in run-0003", rows[2]["error"])
         self.assertEqual(rows[2]["VaporFraction"], "")
+
+        # One that stopped is told apart from one without results.
+        self.edit(os.path.join(runs, "run-0005", "results.json"),
+                  lambda results: results.update(completed=False, error="stopped here"))
+        done = self.program("collect", runs, "--csv", merged)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn("6 runs, 1 stopped on an error (see the error column), 1 without results", done.stdout)
 
     def test_a_runs_folder_in_use_and_a_line_break_are_refused(self):
         unit, script = example("flash_drum")
