@@ -159,6 +159,26 @@ class Interruptions(HostRunTest):
                 with open(results) as f:
                     self.assertIn(f"interrupted by {sig.name}", f.read())
 
+    def test_a_host_killed_takes_its_scilab_and_the_next_host_removes_its_objects(self):
+        unit, flash = example("flash_drum")
+        spin = self.write("spin.sce", SPIN)
+        for face in (["run", unit, spin], ["sweep", unit, spin, "--vary", "feeds[0].temperature=360:370:2",
+                                           "--jobs", "2", "--csv", os.path.join(self.dir, "spin.csv")]):
+            with self.subTest(face[0]):
+                host = self.start(*face)
+                names, processes = host.scilab_running(1)
+                os.kill(host.process.pid, signal.SIGKILL)
+                self.assertEqual(host.wait()[0], -signal.SIGKILL)
+                wait_until(lambda: not any(alive(p) for p in processes), "every Scilab of the killed host ended",
+                           bound=30)
+                self.assertTrue(all(len(shm_objects(name)) == 3 for name in names), "left, as the host had no clean-up")
+                self.assertNotEqual(host.working_dirs(), [])
+                done = self.run_host("run", unit, flash, env=dict(os.environ, TMPDIR=host.tmp))
+                self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+                for name in names:
+                    self.assertEqual(shm_objects(name), [], "the next host removed what the dead one left")
+                self.assertEqual(host.working_dirs(), [], "and its working directories")
+
     def test_the_death_of_scilab_removes_everything_and_fails_the_run(self):
         unit, _ = example("flash_drum")
         host = self.start("run", unit, self.write("spin.sce", SPIN))
