@@ -204,11 +204,20 @@ Result<fs::path> findScilab(const std::string& given) {
 }
 
 Result<fs::path> findLoader(const std::string& given) {
+    if (!given.empty()) {
+        if (fs::is_regular_file(given)) return fs::absolute(given);
+        return fail("the gateway's loader was not found at " + given);
+    }
+    // Beside this program in a build tree; in the toolbox, wherever it was
+    // unpacked or installed, this program is bin/vantorel-host and the
+    // gateway's loader sci_gateway/loader.sce.
     std::error_code ignored;
-    const fs::path loader = !given.empty() ? fs::path(given) : fs::read_symlink("/proc/self/exe", ignored).parent_path() / "loader.sce";
-    if (fs::is_regular_file(loader)) return fs::absolute(loader);
-    return fail("the gateway's loader was not found at " + loader.string() +
-                (given.empty() ? " (give --gateway)" : ""));
+    const fs::path programs = fs::read_symlink("/proc/self/exe", ignored).parent_path();
+    const fs::path places[] = {programs / "loader.sce", (programs / ".." / "sci_gateway" / "loader.sce").lexically_normal()};
+    for (const fs::path& loader : places)
+        if (fs::is_regular_file(loader)) return loader;
+    return fail("the gateway's loader was not found at " + places[0].string() + " or " + places[1].string() +
+                " (give --gateway)");
 }
 
 emulator::RunResult runScript(const emulator::LoadedUnit& loaded, const RunOptions& options,
