@@ -1,11 +1,13 @@
 #include "emulator/feed_answers.h"
 
+#include "emulator/flash_conditions.h"
+
 namespace vantorel::emulator {
 
 model::Result<model::FlashResult> flashFeed(const model::Mixture& mixture, const Feed& feed) {
     auto flash = model::flashTP(mixture, feed.temperature, feed.pressure, feed.composition);
     if (!flash) return model::fail("feed " + feed.name + ": " + flash.error());
-    return flash;
+    return settled(std::move(flash).value());
 }
 
 Reply feedProperty(const model::Mixture& mixture, const Feed& feed, const Term& term) {

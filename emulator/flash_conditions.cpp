@@ -56,7 +56,16 @@ model::Result<model::FlashResult> flashAt(const model::Mixture& mixture, std::sp
     if (!variableA || !variableB || !model::solvesFlash(*variableA, *variableB))
         return model::fail("no flash for " + std::string(a->name) + " with " + std::string(b->name) + " in " +
                            std::string(function) + "; " + solvedPairsText());
-    return model::flash(mixture, {*variableA, first.value}, {*variableB, second.value}, composition);
+    auto flash = model::flash(mixture, {*variableA, first.value}, {*variableB, second.value}, composition);
+    if (!flash) return flash;
+    return settled(std::move(flash).value());
+}
+
+model::FlashResult settled(model::FlashResult flash) {
+    double& v = flash.vapourFraction;
+    if (v < kSettledVapourFraction) v = 0.0;
+    if (v > 1.0 - kSettledVapourFraction) v = 1.0;
+    return flash;
 }
 
 }  // namespace vantorel::emulator

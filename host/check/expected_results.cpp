@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "common/exact_number.h"
 #include "host/engine/file_text.h"
 
 namespace vantorel::host {
@@ -52,11 +53,7 @@ Tolerance toleranceOf(const ExpectedResults& expected, const std::string& key) {
 
 std::string shown(const Json* value) {
     if (!value) return "(none)";
-    if (value->is_number_float()) {
-        char text[40];
-        std::snprintf(text, sizeof text, "%.10g", value->get<double>());
-        return text;
-    }
+    if (value->is_number_float()) return exactNumberText(value->get<double>());
     return value->dump(-1, ' ', false, kReplaceInvalid);
 }
 

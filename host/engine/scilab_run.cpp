@@ -20,6 +20,7 @@
 #include "host/engine/fresh_folder.h"
 #include "host/engine/interruption.h"
 #include "host/engine/scilab_error.h"
+#include "host/engine/scilab_prelude.h"
 #include "host/engine/serving_thread.h"
 
 namespace vantorel::host {
@@ -30,29 +31,23 @@ namespace fs = std::filesystem;
 constexpr char kStatusFile[] = "run-status.txt";
 constexpr char kWrapperFile[] = "run.sce";
 
-// Loads the gateway, runs the script and writes that it ended. An error is
-// left to reach Scilab's top level, which reports it with its line and
-// function (scilab_error.h), writes no status and ends Scilab; the script's
-// own variables never meet the wrapper's.
-std::string wrapperScript(const fs::path& loader, const fs::path& script, const fs::path& status) {
-    return "exec(" + scilabString(loader.string()) + ", -1);\n"
+// Loads the gateway and the prelude (scilab_prelude.h), runs the script
+// and writes that it ended. An error is left to reach Scilab's top level,
+// which reports it with its line and function (scilab_error.h), writes no
+// status and ends Scilab; the script's own variables never meet the
+// wrapper's.
+std::string wrapperScript(const fs::path& loader, const std::vector<std::string>& phases, const fs::path& script,
+                          const fs::path& status) {
+    return "exec(" + scilabString(loader.string()) + ", -1);\n" + scriptPrelude(phases, status) +
            "exec(" + scilabString(script.string()) + ", -1);\n"
-           "mputl(\"completed\", " + scilabString(status.string()) + ");\n";
-}
-
-std::vector<std::string> readLines(const fs::path& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+           "mputl(\"" + kCompletedStatus + "\", " + scilabString(status.string()) + ");\n";
 }
 
 // How the script ended, from the status the wrapper wrote, Scilab's error
 // output and its exit.
 emulator::RunEnd scriptEnd(const fs::path& statusFile, const fs::path& script, const fs::path& wrapper,
                            const std::string& errors, int waitStatus) {
-    const std::vector<std::string> status = readLines(statusFile);
-    if (!status.empty() && status[0] == "completed") return {true, "", std::nullopt};
+    if (std::optional<emulator::RunEnd> said = statusEnd(statusFile, script, errors)) return *said;
     return endWithoutCompletion(errors, script, wrapper, waitStatus);
 }
 
@@ -143,11 +138,12 @@ emulator::RunEnd endWithoutCompletion(const std::string& errors, const fs::path&
         return {false, errorText(*error), error->location};
     if (WIFSIGNALED(waitStatus))
         return {false, "Scilab ended with signal " + std::to_string(WTERMSIG(waitStatus)), std::nullopt};
-    // No status: the script ended Scilab itself (quit or exit).
-    if (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0) return {true, "", std::nullopt};
+    // abort, quit and exit say so in the status (scilab_prelude.h): an end
+    // with no word and no error did not reach the script's end.
+    if (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0)
+        return {false, "Scilab ended before the script's end, with no error and no word of why", std::nullopt};
     // A report not in the form read (another language, say): its last line at least.
-    std::string said = errors.substr(0, errors.find_last_not_of(" \t\r\n") + 1);
-    said = said.substr(said.find_last_of('\n') + 1);
+    const std::string said = lastOutputLine(errors);
     return {false, "Scilab ended with exit code " + std::to_string(WEXITSTATUS(waitStatus)) +
                        (said.empty() ? "" : ": " + said),
             std::nullopt};
@@ -207,11 +203,20 @@ Result<fs::path> findScilab(const std::string& given) {
 }
 
 Result<fs::path> findLoader(const std::string& given) {
+    if (!given.empty()) {
+        if (fs::is_regular_file(given)) return fs::absolute(given);
+        return fail("the gateway's loader was not found at " + given);
+    }
+    // Beside this program in a build tree; in the toolbox, wherever it was
+    // unpacked or installed, this program is bin/vantorel-host and the
+    // gateway's loader sci_gateway/loader.sce.
     std::error_code ignored;
-    const fs::path loader = !given.empty() ? fs::path(given) : fs::read_symlink("/proc/self/exe", ignored).parent_path() / "loader.sce";
-    if (fs::is_regular_file(loader)) return fs::absolute(loader);
-    return fail("the gateway's loader was not found at " + loader.string() +
-                (given.empty() ? " (give --gateway)" : ""));
+    const fs::path programs = fs::read_symlink("/proc/self/exe", ignored).parent_path();
+    const fs::path places[] = {programs / "loader.sce", (programs / ".." / "sci_gateway" / "loader.sce").lexically_normal()};
+    for (const fs::path& loader : places)
+        if (fs::is_regular_file(loader)) return loader;
+    return fail("the gateway's loader was not found at " + places[0].string() + " or " + places[1].string() +
+                " (give --gateway)");
 }
 
 emulator::RunResult runScript(const emulator::LoadedUnit& loaded, const RunOptions& options,
@@ -233,7 +238,8 @@ emulator::RunResult runScript(const emulator::LoadedUnit& loaded, const RunOptio
     } else {
         const fs::path statusFile = *directory / kStatusFile;
         const fs::path wrapper = *directory / kWrapperFile;
-        std::ofstream(wrapper) << wrapperScript(options.loader, fs::absolute(options.script), statusFile);
+        std::ofstream(wrapper) << wrapperScript(options.loader, loaded.unit.phases, fs::absolute(options.script),
+                                                statusFile);
         const Result<ScilabExit> exit = runScilab(options, *directory, wrapper);
         const Status served = (*serving)->stop();
         serving->reset();

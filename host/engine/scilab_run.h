@@ -75,7 +75,8 @@ Result<StartedScilab> startScilab(const RunOptions& options, const std::filesyst
 // scilab-cli on PATH, or the one given; a failure when none can be run.
 Result<std::filesystem::path> findScilab(const std::string& given);
 
-// loader.sce beside this program (the build puts both in one directory), or the one given.
+// loader.sce beside this program (the build puts both in one directory), or
+// in the toolbox's sci_gateway beside its bin, or the one given.
 Result<std::filesystem::path> findLoader(const std::string& given);
 
 }  // namespace vantorel::host

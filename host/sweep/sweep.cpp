@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 
+#include "common/exact_number.h"
 #include "emulator/results.h"
 #include "emulator/unit_file.h"
 #include "host/diagnostics.h"
@@ -47,7 +48,7 @@ int emitSweepJobs(const SweepCommand& sweep, const std::string& key, const std::
     const JobCommand command{fs::read_symlink("/proc/self/exe", ignored), sweep.emulator.unitFile, sweep.emulator.script,
                              sweep.emulator.scilab, sweep.emulator.gateway};
     SweepPlan plan{key, sweep.emulator.sets, {}};
-    for (const double value : values) plan.runs.push_back({number(value), ""});
+    for (const double value : values) plan.runs.push_back({exactNumberText(value), ""});
     const fs::path runs = sweep.runsDir.empty() ? fs::path(sweep.emitJobs).replace_extension(".runs") : fs::path(sweep.runsDir);
     if (const Status emitted = emitJobs(command, plan, sweep.emitJobs, runs); !emitted)
         return failWith(kExitUsage, emitted.error());
@@ -163,9 +164,7 @@ int collectRuns(const CollectCommand& collect) {
     std::string text = csvLine(sweep->header);
     for (const std::vector<std::string>& row : sweep->rows) text += csvLine(row);
     if (const Status written = writeFileText(collect.csv, text); !written) return failWith(kExitUsage, written.error());
-    std::printf("%zu runs, %s%s; rows in %s\n", sweep->rows.size(),
-                sweep->allCompleted ? "every one ran to its end" : "some stopped on an error (see the error column)",
-                sweep->missing ? (", " + std::to_string(sweep->missing) + " without results").c_str() : "",
+    std::printf("%zu runs, %s; rows in %s\n", sweep->rows.size(), collectedRunsText(*sweep).c_str(),
                 collect.csv.c_str());
     if (!collect.plot.empty())
         if (const Status plot = plotCsv(collect.csv, collect.plot, columns); !plot) return failWith(kExitFailed, plot.error());

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/result.h"
 #include "protocol/host_process.h"
@@ -44,6 +45,15 @@ std::optional<HostProcess> thisHostProcess();
 // start time it names, so that a reused id does not count). Win32: never
 // asked, as no line is written there.
 bool hostProcessLives(const HostProcess& process);
+
+// The IDs whose objects stand on this machine, each once. POSIX: the names
+// under /dev/shm of a block, or of an event without its suffix; a host
+// killed before its clean-up leaves them there until the machine restarts.
+// Win32: none (its objects go with their last handle).
+std::vector<std::string> standingObjectIds();
+
+// Removes whichever of the block and the two events of name stand.
+void removeHostObjects(const std::string& name);
 
 // Writes the ID file afresh. POSIX: whatever stood under its name is
 // removed first, and the new file is readable and writable by this user

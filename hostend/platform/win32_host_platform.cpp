@@ -86,6 +86,10 @@ std::optional<HostProcess> thisHostProcess() { return std::nullopt; }
 
 bool hostProcessLives(const HostProcess&) { return false; }
 
+std::vector<std::string> standingObjectIds() { return {}; }
+
+void removeHostObjects(const std::string&) {}
+
 Status writeIdFile(const std::filesystem::path& path, const std::string& content) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << content;

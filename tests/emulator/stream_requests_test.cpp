@@ -243,6 +243,23 @@ TEST(GetEquilibrium, BubbleAndDewPointsLieAroundTheTwoPhaseState) {
     EXPECT_EQ(phasesAt(dew.temperature + 0.5), 1u);
 }
 
+TEST(GetEquilibrium, AtItsOwnBubbleOrDewTemperatureAStateIsOnePhaseNotTheSolversRounding) {
+    const struct {
+        double vapourFraction;
+        std::int32_t position;
+    } edges[] = {{0.0, kLiquidPosition}, {1.0, kVaporPosition}};
+    ServedUnit served;
+    for (const auto& edge : edges) {
+        SCOPED_TRACE(edge.vapourFraction);
+        const double t = equilibriumAt(served, kEquimolar, kPressure, {"vaporFraction", edge.vapourFraction}).temperature;
+        const Equilibrium e = equilibriumAt(served, kEquimolar, {"temperature", t}, kPressure);
+        EXPECT_EQ(e.positions, std::vector<std::int32_t>{edge.position});
+        EXPECT_EQ(e.amounts, std::vector<double>{1.0});
+        EXPECT_EQ(equilibriumProperty(served, "vaporFraction", kEquimolar, {"temperature", t}, kPressure),
+                  edge.vapourFraction);
+    }
+}
+
 TEST(GetEquilibrium, AnAdiabaticFlashReturnsToTheStateWhoseEnthalpyItIsGiven) {
     ServedUnit served;
     const double enthalpy = equilibriumProperty(served, "enthalpy", kEquimolar, kTemperature, kPressure);

@@ -159,6 +159,26 @@ class Interruptions(HostRunTest):
                 with open(results) as f:
                     self.assertIn(f"interrupted by {sig.name}", f.read())
 
+    def test_a_host_killed_takes_its_scilab_and_the_next_host_removes_its_objects(self):
+        unit, flash = example("flash_drum")
+        spin = self.write("spin.sce", SPIN)
+        for face in (["run", unit, spin], ["sweep", unit, spin, "--vary", "feeds[0].temperature=360:370:2",
+                                           "--jobs", "2", "--csv", os.path.join(self.dir, "spin.csv")]):
+            with self.subTest(face[0]):
+                host = self.start(*face)
+                names, processes = host.scilab_running(1)
+                os.kill(host.process.pid, signal.SIGKILL)
+                self.assertEqual(host.wait()[0], -signal.SIGKILL)
+                wait_until(lambda: not any(alive(p) for p in processes), "every Scilab of the killed host ended",
+                           bound=30)
+                self.assertTrue(all(len(shm_objects(name)) == 3 for name in names), "left, as the host had no clean-up")
+                self.assertNotEqual(host.working_dirs(), [])
+                done = self.run_host("run", unit, flash, env=dict(os.environ, TMPDIR=host.tmp))
+                self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+                for name in names:
+                    self.assertEqual(shm_objects(name), [], "the next host removed what the dead one left")
+                self.assertEqual(host.working_dirs(), [], "and its working directories")
+
     def test_the_death_of_scilab_removes_everything_and_fails_the_run(self):
         unit, _ = example("flash_drum")
         host = self.start("run", unit, self.write("spin.sce", SPIN))
@@ -285,6 +305,35 @@ class SweepGrids(HostRunTest):
                              "--vary", "feeds[0].composition[1]=0.1:0.2:2", "--csv", table)
         self.assertEqual(done.returncode, 2)
         self.assertIn("one mole fraction of a feed at a time", done.stderr)
+
+
+    def test_a_parameter_by_name_carries_its_unit_and_an_output_cannot_be_varied(self):
+        unit, script = example("heater")
+        table, image = os.path.join(self.dir, "heater.csv"), os.path.join(self.dir, "heater.svg")
+        key = "parameters[OutletTemperature].value"
+        done = self.run_host("sweep", unit, script, "--vary", f"{key}=330:350:3", "--csv", table, "--plot", image,
+                             "--plot-column", "Duty")
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        with open(table, newline="") as f:
+            rows = list(csv.DictReader(f))
+        self.assertEqual([r[f"{key} [K]"] for r in rows], ["330", "340", "350"])
+        self.assertEqual([r["Hot product.temperature [K]"] for r in rows], ["330", "340", "350"])
+        with open(image) as f:
+            self.assertIn(f"{key} [K]", f.read(), "the plot's x axis")
+
+        for vary, message in [
+                ("parameters[Duty].value=1:2:2",
+                 "--vary parameters[Duty].value: Duty is an output parameter, which the script sets"),
+                ("parameters[Heat].value=1:2:2",
+                 '--vary parameters[Heat].value: has no element named "Heat"; the names are OutletTemperature, Duty'),
+        ]:
+            with self.subTest(vary=vary):
+                done = self.run_host("sweep", unit, script, "--vary", vary, "--csv", table)
+                self.assertEqual(done.returncode, 2, done.stdout + done.stderr)
+                self.assertIn(message, done.stderr)
+        done = self.run_host("run", unit, script, "--set", f"{key}=345")
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertIn("to 345.00 K", done.stdout)
 
 
 class OutputPaths(HostRunTest):
