@@ -1,5 +1,5 @@
-// What a run of a script produced, for the person who ran it: a readable
-// summary, and the same as JSON for other programs.
+// What a run of a script produced, and for the person who ran it a readable
+// summary; the same as JSON for other programs is results_json.h.
 #pragma once
 
 #include <optional>
@@ -45,15 +45,5 @@ struct RunResult {
 // How it ended, the stream table with its balance, output parameters,
 // warnings, log and report, as text.
 std::string summaryText(const Unit& unit, const RunResult& result);
-
-// {"unit", "completed", "error", "ended" (null, or "quit at line 4 of
-// main.sce"), "errorLocation": {"file", "line",
-// "function", "functionLine", "builtin", "where"} or null,
-// "products": [{"name", "set", "flow", "composition", "temperature",
-// "pressure", "vaporFraction", "enthalpy"}], "streams": {"units": {...},
-// "feeds": [...], "products": [...], "balance": {...}}, "parameters": {name:
-// value}, "warnings": [{"compound", "correlation", "temperature", "text"}],
-// "log": [...], "report": {"title", "lines"}}
-std::string resultsJson(const Unit& unit, const RunResult& result);
 
 }  // namespace vantorel::emulator

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "emulator/results.h"
+#include "emulator/results_json.h"
 #include "emulator/unit_file.h"
 #include "host/check/expected_results.h"
 #include "host/check/regression.h"
