@@ -117,12 +117,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ------------------------------------------------------- call failures shown
 
+// An empty text would be an error without a message: it gets one of ours.
 TEST_F(Frame, HostFailureTextIsPrintedAsItCame) {
-    for (const std::string text : {"Feed 3 does not exist", "100% %s %d", ""}) {
+    for (const auto& [text, shown] : std::vector<std::pair<std::string, std::string>>{
+             {"Feed 3 does not exist", "Feed 3 does not exist\n"},
+             {"100% %s %d", "100% %s %d\n"},
+             {"", "getNumberOfFeeds: the unit operation reported a failure without a message\n"}}) {
         nextCall();
         platform.replyWith(-2, textBytes(text));
         run(L"getNumberOfFeeds");
-        EXPECT_EQ(messages(), (std::vector<Message>{error999(text + "\n")}));
+        EXPECT_EQ(messages(), (std::vector<Message>{error999(shown)}));
         EXPECT_EQ(scilabDoubleAssignedCount(), 0);
     }
 }
