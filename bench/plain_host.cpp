@@ -8,7 +8,7 @@
 // It has its replies ready: when a line repeats, only the bytes its request
 // was written over are written again (it knows where a request ends from
 // the compound count), so what a large reply costs is the gateway's and
-// Scilab's alone.
+// Scilab's alone; a short reply is simply written again.
 //
 //   vantorel-bench-plain-host --dir DIR --size BYTES --replies FILE --compounds N [--spin]
 //
@@ -36,6 +36,10 @@
 #include "waits/semaphore_wait.h"
 
 namespace {
+
+// A reply of this many bytes or fewer costs less to write again than its
+// request costs to decode.
+constexpr std::size_t kShortReply = 256;
 
 volatile std::sig_atomic_t stopRequested = 0;
 extern "C" void onStop(int) { stopRequested = 1; }
@@ -142,8 +146,12 @@ int main(int argc, char** argv) {
             break;
         }
         const vantorel::host::ScriptedReply& reply = replies.next();
-        const vantorel::hostend::DecodedRequest request = vantorel::hostend::decodeRequest(block, compounds);
-        const std::size_t overwritten = &reply == inBlock && request.complete ? request.length : block.size();
+        // A short reply is written again whole, without decoding the request.
+        std::size_t overwritten = block.size();
+        if (&reply == inBlock && (reply.bytes.size() > kShortReply || reply.fill)) {
+            const vantorel::hostend::DecodedRequest request = vantorel::hostend::decodeRequest(block, compounds);
+            if (request.complete) overwritten = request.length;
+        }
         vantorel::host::writeReply(reply, block.first(overwritten));
         inBlock = &reply;
         if (sem_post(objects.reply) != 0) {
