@@ -18,6 +18,7 @@
 
 #include "hostlink/platform/bus_guard.h"
 #include "hostlink/platform/platform.h"
+#include "tests/common/blocking_sigbus_handler.h"
 
 namespace vantorel {
 namespace {
@@ -193,14 +194,7 @@ bool busBlocked() {
 // one that was there before it, as another library's may.
 struct sigaction belowNeighbour;
 void neighbourHandler(int signal, siginfo_t* info, void* context) { belowNeighbour.sa_sigaction(signal, info, context); }
-void installNeighbour() {
-    struct sigaction action {};
-    action.sa_sigaction = neighbourHandler;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    sigaddset(&action.sa_mask, SIGBUS);
-    sigaction(SIGBUS, &action, &belowNeighbour);
-}
+void installNeighbour() { testing::installBlockingSigbusHandler(neighbourHandler, &belowNeighbour); }
 
 TEST_F(BusGuardDeathTest, TheHandlerBeforeIsBackOnceNothingIsWatched) {
     EXPECT_EXIT(
