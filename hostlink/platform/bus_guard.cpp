@@ -17,7 +17,8 @@
 // are leaf functions that touch neither the stack nor a callee-saved
 // register, so nothing is jumped over, nothing is set up before an
 // access, and the kernel's return from the handler restores the signal
-// mask the access ran with.
+// mask the access ran with. They use no register but the general ones and
+// xmm0 to xmm3, which the calling convention leaves to the callee.
 #if !defined(__x86_64__)
 #error "the SIGBUS guard's accesses are written for x86-64"
 #endif
@@ -54,7 +55,31 @@ vantorel_guard_copy:                # rdi: to, rsi: from, rdx: count
     jne 1b
 2:  movl $1, %eax
     ret
-3:  movq %rdx, %rcx                 # values and texts: the string move
+3:  cmpq $0x100000, %rdx            # values and texts up to 1 MiB: the string move
+    jae 6f
+    movq %rdx, %rcx
+    rep movsb
+    movl $1, %eax
+    ret
+6:  movl %edi, %ecx                 # larger: 64 bytes a turn through xmm0 to xmm3
+    negl %ecx                       # (a string move that size runs several times
+    andl $15, %ecx                  # slower on this machine's AMD processors);
+    subq %rcx, %rdx                 # first up to 15 bytes, to align the destination
+    rep movsb
+7:  movdqu (%rsi), %xmm0
+    movdqu 16(%rsi), %xmm1
+    movdqu 32(%rsi), %xmm2
+    movdqu 48(%rsi), %xmm3
+    movdqa %xmm0, (%rdi)
+    movdqa %xmm1, 16(%rdi)
+    movdqa %xmm2, 32(%rdi)
+    movdqa %xmm3, 48(%rdi)
+    addq $64, %rsi
+    addq $64, %rdi
+    subq $64, %rdx
+    cmpq $64, %rdx
+    jae 7b
+    movq %rdx, %rcx
     rep movsb
     movl $1, %eax
     ret
