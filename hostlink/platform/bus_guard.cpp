@@ -1,8 +1,6 @@
 #include "hostlink/platform/bus_guard.h"
 
-#include <pthread.h>
 #include <semaphore.h>
-#include <setjmp.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <ucontext.h>
@@ -10,8 +8,100 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <mutex>
+
+// The two accesses to the block, written out so that the handler knows
+// them by their addresses: a fault on a watched block whose instruction
+// lies between vantorel_guard_accesses_begin and _end resumes at
+// vantorel_guard_access_faulted, which returns false to the caller. Both
+// are leaf functions that touch neither the stack nor a callee-saved
+// register, so nothing is jumped over, nothing is set up before an
+// access, and the kernel's return from the handler restores the signal
+// mask the access ran with. They use no register but the general ones and
+// xmm0 to xmm3, which the calling convention leaves to the callee.
+#if !defined(__x86_64__)
+#error "the SIGBUS guard's accesses are written for x86-64"
+#endif
+extern "C" {
+// Copies count bytes; true.
+bool vantorel_guard_copy(void* to, const void* from, std::size_t count);
+// found: the offset of the first NUL among count bytes, or count; true.
+bool vantorel_guard_find_nul(const void* from, std::size_t count, std::size_t* found);
+extern const char vantorel_guard_accesses_begin[];
+extern const char vantorel_guard_accesses_end[];
+extern const char vantorel_guard_access_faulted[];
+}
+asm(R"(
+    .text
+    .p2align 4
+    .globl vantorel_guard_copy, vantorel_guard_find_nul
+    .globl vantorel_guard_accesses_begin, vantorel_guard_accesses_end, vantorel_guard_access_faulted
+    .hidden vantorel_guard_copy, vantorel_guard_find_nul
+    .hidden vantorel_guard_accesses_begin, vantorel_guard_accesses_end, vantorel_guard_access_faulted
+    .type vantorel_guard_copy, @function
+    .type vantorel_guard_find_nul, @function
+vantorel_guard_accesses_begin:
+vantorel_guard_copy:                # rdi: to, rsi: from, rdx: count
+    endbr64
+    cmpq $32, %rdx
+    jae 3f
+    testq %rdx, %rdx
+    je 2f
+1:  movzbl (%rsi), %eax             # a field: a few bytes, one at a time
+    movb %al, (%rdi)
+    incq %rsi
+    incq %rdi
+    decq %rdx
+    jne 1b
+2:  movl $1, %eax
+    ret
+3:  cmpq $0x100000, %rdx            # values and texts up to 1 MiB: the string move
+    jae 6f
+    movq %rdx, %rcx
+    rep movsb
+    movl $1, %eax
+    ret
+6:  movl %edi, %ecx                 # larger: 64 bytes a turn through xmm0 to xmm3
+    negl %ecx                       # (a string move that size runs several times
+    andl $15, %ecx                  # slower on this machine's AMD processors);
+    subq %rcx, %rdx                 # first up to 15 bytes, to align the destination
+    rep movsb
+7:  movdqu (%rsi), %xmm0
+    movdqu 16(%rsi), %xmm1
+    movdqu 32(%rsi), %xmm2
+    movdqu 48(%rsi), %xmm3
+    movdqa %xmm0, (%rdi)
+    movdqa %xmm1, 16(%rdi)
+    movdqa %xmm2, 32(%rdi)
+    movdqa %xmm3, 48(%rdi)
+    addq $64, %rsi
+    addq $64, %rdi
+    subq $64, %rdx
+    cmpq $64, %rdx
+    jae 7b
+    movq %rdx, %rcx
+    rep movsb
+    movl $1, %eax
+    ret
+    .size vantorel_guard_copy, .-vantorel_guard_copy
+vantorel_guard_find_nul:            # rdi: from, rsi: count, rdx: found
+    endbr64
+    xorl %eax, %eax
+4:  cmpq %rsi, %rax
+    je 5f
+    cmpb $0, (%rdi,%rax)
+    je 5f
+    incq %rax
+    jmp 4b
+5:  movq %rax, (%rdx)
+    movl $1, %eax
+    ret
+    .size vantorel_guard_find_nul, .-vantorel_guard_find_nul
+vantorel_guard_accesses_end:
+vantorel_guard_access_faulted:
+    xorl %eax, %eax
+    ret
+)");
 
 namespace vantorel::platform::bus_guard {
 namespace {
@@ -35,12 +125,6 @@ BlockSlot blocks[kSlots];
 SemaphoreSlot semaphores[kSlots];
 std::atomic<bool> anySemaphoreBroken{false};
 std::uintptr_t pageSize = 4096;
-
-// The guarded copy under way: where it returns to after a fault, and the
-// thread that runs it. The gateway copies on one thread at a time.
-sigjmp_buf returnPoint;
-std::atomic<bool> guarding{false};
-pthread_t guardingThread;
 
 struct sigaction previousAction;
 // Whether our handler is installed; changed under slotsMutex only.
@@ -95,30 +179,24 @@ void passOn(int signal, siginfo_t* info, void* context) {
     if (sent) raise(signal);
 }
 
-// The jump back leaves the handler without the kernel's return, which
-// would restore the mask the faulting code ran with: a handler above ours
-// that blocked SIGBUS while it ran and passed the fault on would leave it
-// blocked, and the next fault would kill. The context holds that mask.
-void restoreFaultingMask(void* context) {
-    if (context != nullptr) {
-        pthread_sigmask(SIG_SETMASK, &static_cast<ucontext_t*>(context)->uc_sigmask, nullptr);
-        return;
-    }
-    sigset_t bus;
-    sigemptyset(&bus);
-    sigaddset(&bus, SIGBUS);
-    pthread_sigmask(SIG_UNBLOCK, &bus, nullptr);
+// A fault of one of the accesses above: the interrupted access resumes at
+// its failure, on the thread it faulted on.
+bool failTheAccess(void* context) {
+    if (context == nullptr) return false;
+    greg_t& pc = static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP];
+    const auto at = static_cast<std::uintptr_t>(pc);
+    if (at < reinterpret_cast<std::uintptr_t>(vantorel_guard_accesses_begin) ||
+        at >= reinterpret_cast<std::uintptr_t>(vantorel_guard_accesses_end))
+        return false;
+    pc = static_cast<greg_t>(reinterpret_cast<std::uintptr_t>(vantorel_guard_access_faulted));
+    return true;
 }
 
 void onBusError(int signal, siginfo_t* info, void* context) {
     if (info != nullptr && info->si_code > 0) {  // a fault, not a signal sent
         const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
         if (replaceSemaphorePage(at)) return;
-        if (guarding.load(std::memory_order_relaxed) && pthread_equal(guardingThread, pthread_self()) &&
-            inWatchedBlock(at)) {
-            restoreFaultingMask(context);
-            siglongjmp(returnPoint, 1);
-        }
+        if (inWatchedBlock(at) && failTheAccess(context)) return;
     }
     passOn(signal, info, context);
 }
@@ -130,8 +208,7 @@ void install() {
     struct sigaction action {};
     action.sa_sigaction = onBusError;
     // No mask and no deferral: the handler runs with the faulting code's
-    // mask, which the jump back restores. On the alternate stack if the
-    // handler before us was.
+    // mask. On the alternate stack if the handler before us was.
     sigaction(SIGBUS, nullptr, &previousAction);
     action.sa_flags = SA_SIGINFO | SA_NODEFER | (previousAction.sa_flags & SA_ONSTACK);
     sigemptyset(&action.sa_mask);
@@ -157,43 +234,6 @@ void uninstallIfOnTop() {
     if ((current.sa_flags & SA_SIGINFO) == 0 || current.sa_sigaction != onBusError) return;
     sigaction(SIGBUS, &previousAction, nullptr);
     handlerInstalled = false;
-}
-
-void guardOn() {
-    guardingThread = pthread_self();
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    guarding.store(true, std::memory_order_relaxed);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-}
-
-void guardOff() {
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    guarding.store(false, std::memory_order_relaxed);
-}
-
-// Only the access runs between sigsetjmp and the jump back: no frame with
-// anything to destroy is jumped over.
-__attribute__((noinline)) bool guardedCopy(void* to, const void* from, std::size_t count) {
-    if (sigsetjmp(returnPoint, 0) != 0) {
-        guardOff();
-        return false;
-    }
-    guardOn();
-    std::memcpy(to, from, count);
-    guardOff();
-    return true;
-}
-
-__attribute__((noinline)) bool guardedFindNul(const void* from, std::size_t count, std::size_t& found) {
-    if (sigsetjmp(returnPoint, 0) != 0) {
-        guardOff();
-        return false;
-    }
-    guardOn();
-    const void* nul = std::memchr(from, 0, count);
-    guardOff();
-    if (nul != nullptr) found = static_cast<std::size_t>(static_cast<const char*>(nul) - static_cast<const char*>(from));
-    return true;
 }
 
 }  // namespace
@@ -254,11 +294,10 @@ bool installed() {
     return handlerInstalled;
 }
 
-bool copy(void* to, const void* from, std::size_t count) { return count == 0 || guardedCopy(to, from, count); }
+bool copy(void* to, const void* from, std::size_t count) { return vantorel_guard_copy(to, from, count); }
 
 bool findNul(const void* from, std::size_t count, std::size_t& found) {
-    found = count;
-    return count == 0 || guardedFindNul(from, count, found);
+    return vantorel_guard_find_nul(from, count, &found);
 }
 
 }  // namespace vantorel::platform::bus_guard

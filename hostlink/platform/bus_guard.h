@@ -15,13 +15,15 @@
 // to the handler that was installed before it (Scilab's, the JVM's, a
 // sanitizer's, or the default action).
 //
-// - The block: each copy into or out of it runs guarded; a fault inside the
-//   block while it runs returns through siglongjmp to the copy, which then
-//   fails. Nothing but the copy or scan (memcpy, memchr) is jumped over.
-//   sigsetjmp does not save the signal mask, so the normal path makes no
-//   system call; only the way back from a fault restores the mask that the
-//   faulting code ran with (a handler above ours may have blocked SIGBUS
-//   before it passed the fault on).
+// - The block: every access to it is one of two small routines of the
+//   guard's own (a copy, a scan for a NUL). A fault inside a watched block
+//   at one of their instructions makes that access return false: the
+//   handler moves the interrupted instruction to the routines' failure
+//   exit and returns, and the kernel's return from the handler restores
+//   the signal mask the access ran with (a handler above ours may have
+//   blocked SIGBUS before it passed the fault on). Nothing is set up
+//   before an access and nothing is jumped over: the normal path costs a
+//   plain copy and makes no system call.
 // - A semaphore: glibc's operations run on its page; the blocking wait
 //   keeps a cleanup handler there that a jump would run into the same
 //   fault. So a fault on a watched semaphore's page replaces the page by a

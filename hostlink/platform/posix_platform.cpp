@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 
 #include "hostlink/platform/bus_guard.h"
 #include "hostlink/platform/platform.h"
@@ -161,14 +162,37 @@ std::FILE* openIdFile(const char* path) {
     return file;
 }
 
-std::FILE* openReportFile() {
-    // Not emptied by the open: a FIFO or a device under the name is left untouched.
-    const int fd = open(kReportFileName, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) return nullptr;
-    struct stat st {};
-    std::FILE* file = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ftruncate(fd, 0) == 0 ? fdopen(fd, "wb") : nullptr;
-    if (file == nullptr) close(fd);
-    return file;
+ReportDraft createReportDraft() {
+    ReportDraft draft;
+    // mkostemp creates it exclusively (O_EXCL), mode 0600: the host runs as the same user.
+    std::string name = std::string(kReportFileName) + ".XXXXXX";
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return draft;
+    draft.file = fdopen(fd, "wb");
+    if (draft.file == nullptr) {
+        close(fd);
+        unlink(name.c_str());
+        return draft;
+    }
+    draft.name = std::move(name);
+    return draft;
 }
+
+Placement placeReportDraft(const std::string& draftName) {
+    // A file the user made read-only, a link, a FIFO or a directory under
+    // the name is left as it stands; a hard link keeps its other names.
+    struct stat st {};
+    if (lstat(kReportFileName, &st) == 0 && (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0)) {
+        unlink(draftName.c_str());
+        return Placement::NameTaken;
+    }
+    if (rename(draftName.c_str(), kReportFileName) == 0) return Placement::Placed;
+    const int error = errno;
+    unlink(draftName.c_str());
+    errno = error;
+    return Placement::Failed;
+}
+
+void removeReportDraft(const std::string& draftName) { unlink(draftName.c_str()); }
 
 }  // namespace vantorel::platform

@@ -18,6 +18,7 @@
 
 #include "hostlink/platform/bus_guard.h"
 #include "hostlink/platform/platform.h"
+#include "tests/common/blocking_sigbus_handler.h"
 
 namespace vantorel {
 namespace {
@@ -31,10 +32,10 @@ std::string uniqueName(const std::string& what) {
 // A host's block of three pages, mapped through the platform as attach maps it.
 class HostBlock {
 public:
-    explicit HostBlock(const std::string& what) : name_(uniqueName(what)) {
+    explicit HostBlock(const std::string& what, off_t size = kSize) : name_(uniqueName(what)) {
         fd_ = shm_open(("/" + name_).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
         EXPECT_GE(fd_, 0);
-        EXPECT_EQ(ftruncate(fd_, kSize), 0);
+        EXPECT_EQ(ftruncate(fd_, size), 0);
         mapping_ = posix().openMapping(name_);
         view_ = posix().mapView(mapping_);
         // The name goes at once: a death test's child ends without the
@@ -79,6 +80,25 @@ TEST(BusGuard, AccessesToABlockTruncatedUnderThemFail) {
     EXPECT_FALSE(access.findNul(view.base + 4096 - 8, 64, found)) << "a text running into the lost page";
     // A read that ends just before the lost page is whole.
     EXPECT_TRUE(access.copy(bytes, view.base + 4096 - sizeof bytes, sizeof bytes));
+}
+
+// Large copies take another way through the guard's copy: the same holds.
+TEST(BusGuard, LargeAccessesToABlockTruncatedUnderThemFail) {
+    constexpr std::size_t kLarge = std::size_t(4) << 20;
+    HostBlock block("large", kLarge);
+    const platform::View view = block.view();
+    ASSERT_NE(view.base, nullptr);
+    BlockAccess& access = posix().blockAccess();
+    std::vector<char> bytes(kLarge, 'x');
+    std::size_t found = 0;
+    ASSERT_TRUE(access.copy(view.base, bytes.data(), kLarge));
+    ASSERT_TRUE(access.copy(bytes.data(), view.base + 3, kLarge - 3));
+    EXPECT_EQ(bytes[kLarge - 4], 'x');
+    block.shrink(kLarge / 4);
+    EXPECT_FALSE(access.copy(bytes.data(), view.base, kLarge));
+    EXPECT_FALSE(access.copy(view.base + 1, bytes.data(), kLarge - 1));
+    EXPECT_FALSE(access.findNul(view.base, kLarge, found));
+    EXPECT_TRUE(access.copy(bytes.data(), view.base + 1, kLarge / 4 - 1)) << "what is left is whole";
 }
 
 TEST(BusGuard, ATruncatedSemaphoreFailsItsOperationsAtOnce) {
@@ -193,14 +213,7 @@ bool busBlocked() {
 // one that was there before it, as another library's may.
 struct sigaction belowNeighbour;
 void neighbourHandler(int signal, siginfo_t* info, void* context) { belowNeighbour.sa_sigaction(signal, info, context); }
-void installNeighbour() {
-    struct sigaction action {};
-    action.sa_sigaction = neighbourHandler;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    sigaddset(&action.sa_mask, SIGBUS);
-    sigaction(SIGBUS, &action, &belowNeighbour);
-}
+void installNeighbour() { testing::installBlockingSigbusHandler(neighbourHandler, &belowNeighbour); }
 
 TEST_F(BusGuardDeathTest, TheHandlerBeforeIsBackOnceNothingIsWatched) {
     EXPECT_EXIT(

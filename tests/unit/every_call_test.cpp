@@ -8,6 +8,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "every_call.h"
@@ -58,21 +59,26 @@ TEST_P(EveryCall, RequestDecodesWithTheTableToItsArguments) {
         ASSERT_EQ(block[i], std::byte{0xAA}) << "byte " << i << " written behind the table's last field";
 }
 
-// The host's text is printed as it came (format characters and an empty
-// text included), without the function's name, whatever non-zero status
-// it stands behind; nothing is assigned. A failure text without its NUL in
-// the block is a reply that runs past the block.
+// The host's text is printed as it came (format characters included),
+// without the function's name, whatever non-zero status it stands behind;
+// nothing is assigned. An empty text would be an error without a message:
+// it gets one of ours. A failure text without its NUL in the block is a
+// reply that runs past the block.
 TEST_P(EveryCall, HostFailureTextStandsAloneAndNothingIsAssigned) {
     const CallRow& c = GetParam();
     const OwnWorkingDirectory here;
-    const std::pair<std::int32_t, std::string> failures[] = {{3, c.hostFailure}, {-2, "100% %s %d"}, {1, ""}};
-    for (const auto& [status, text] : failures) {
+    const std::string name(c.function, c.function + std::wcslen(c.function));
+    const std::tuple<std::int32_t, std::string, std::string> failures[] = {
+        {3, c.hostFailure, c.hostFailure + "\n"},
+        {-2, "100% %s %d", "100% %s %d\n"},
+        {1, "", name + ": the unit operation reported a failure without a message\n"}};
+    for (const auto& [status, text, shown] : failures) {
         SCOPED_TRACE(text);
         platform.replyWith(status, textBytes(text));
         const int sent = requestsSent();
         call(c);
         EXPECT_EQ(requestsSent(), sent + 1);
-        EXPECT_EQ(messages(), (std::vector<Message>{error999(text + "\n")}));
+        EXPECT_EQ(messages(), (std::vector<Message>{error999(shown)}));
         EXPECT_EQ(scilabDoubleAssignedCount(), 0);
     }
 
@@ -81,7 +87,6 @@ TEST_P(EveryCall, HostFailureTextStandsAloneAndNothingIsAssigned) {
         storeInt32(b.data(), kReplyFailed);
     };
     call(c);
-    const std::string name(c.function, c.function + std::wcslen(c.function));
     EXPECT_EQ(messages(), (std::vector<Message>{error999(name + ": the reply runs past the end of the shared memory block\n")}));
     EXPECT_EQ(scilabDoubleAssignedCount(), 0);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -299,6 +300,31 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"TwoPhaseMatricesSecondPastTheEnd", L"getTwoPhaseProperty", 80, 3, twoPhaseArguments(3),
                 valuesToTheEnd(4), 2, kPastEnd}),
     caseName<FitCase>);
+
+// A text without its NUL in a large block is found to have none before
+// anything is copied: the call allocates no more than it does in a small one.
+TEST_F(Frame, ATextWithoutItsNulInALargeBlockIsNotCopied) {
+    for (const auto& [status, function] : std::vector<std::pair<int, const wchar_t*>>{
+             {0, L"getUnitOperationName"}, {0, L"getPropertyUnitOfMeasure"}, {1, L"getNumberOfFeeds"}}) {
+        const std::string name(function, function + std::wcslen(function));
+        std::vector<long> allocations;
+        for (const std::size_t size : {std::size_t(64), std::size_t(32) << 20}) {
+            nextCall();
+            std::vector<std::byte> block(size, std::byte{'x'});
+            storeInt32(block.data(), status);
+            platform.block = block;
+            resetModuleState(platform, dir, "H1");
+            platform.host = [&block](std::vector<std::byte>& b) { b = block; };
+            if (name == "getPropertyUnitOfMeasure") sd::pushString("enthalpy");
+            failAllocation(0);
+            run(function);
+            allocations.push_back(countedAllocations());
+            EXPECT_EQ(messages(), (std::vector<Message>{
+                                      error999(name + ": the reply runs past the end of the shared memory block\n")}));
+        }
+        EXPECT_EQ(allocations[1], allocations[0]) << name;
+    }
+}
 
 // ---------------------------------------------- texts the host writes over
 

@@ -18,6 +18,7 @@
 #include <cwchar>
 
 #include "gateway/scilab_api.h"
+#include "tests/common/blocking_sigbus_handler.h"
 
 namespace {
 
@@ -48,12 +49,7 @@ bool noArguments(void* ctx) {
 
 int neighbourInstall(char*, void* ctx) {
     if (!noArguments(ctx)) return 0;
-    struct sigaction action {};
-    action.sa_sigaction = onBusError;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    sigaddset(&action.sa_mask, SIGBUS);
-    sigaction(SIGBUS, &action, &before);
+    vantorel::testing::installBlockingSigbusHandler(onBusError, &before);
     return 0;
 }
 
