@@ -74,7 +74,7 @@ constexpr const ReplyLayout* replyLayout(std::int32_t code) {
 }
 
 namespace detail {
-consteval std::size_t replyRow(RequestCode code) {
+constexpr std::size_t replyRow(RequestCode code) {
     for (std::size_t r = 0; r < std::size(kReplyLayouts); ++r)
         if (kReplyLayouts[r].code == code) return r;
     fieldNotInTheTable();

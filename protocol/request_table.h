@@ -122,10 +122,12 @@ namespace detail {
 // does not hold, or one of another kind, stops the build here.
 inline void fieldNotInTheTable() {}
 
-// Code's row in the table. Lookups at compile time go by index into the
-// table itself: GCC's sanitizers put a null check on each access through
-// a pointer or reference, which a constant expression may not hold.
-consteval std::size_t requestRow(RequestCode code) {
+// Code's row in the table, looked up at compile time only (constexpr, not
+// consteval: Clang refuses an immediate call in a variable template's
+// initializer). Lookups go by index into the table itself: GCC's
+// sanitizers put a null check on each access through a pointer or
+// reference, which a constant expression may not hold.
+constexpr std::size_t requestRow(RequestCode code) {
     for (std::size_t r = 0; r < std::size(kRequestLayouts); ++r)
         if (kRequestLayouts[r].code == code) return r;
     fieldNotInTheTable();
