@@ -16,7 +16,8 @@ NEIGHBOUR = os.environ.get("VANTOREL_NEIGHBOUR", os.path.join(
     os.environ.get("VANTOREL_BUILD", ""), "tests", "faults", "libvantorel_test_neighbour.so"))
 UNLOADER = os.path.join(os.path.dirname(LOADER), "toolbox", "sci_gateway", "unloader.sce")
 
-LINK_NEIGHBOUR = (f'ilib_verbose(0);\naddinter("{NEIGHBOUR}", "NeighbourFunctions", ["neighbourInstall", "neighbourFault"]);\n')
+LINK_NEIGHBOUR = (f'ilib_verbose(0);\naddinter("{NEIGHBOUR}", "NeighbourFunctions", '
+                  '["neighbourInstall", "neighbourFault"]);\n')
 INSTALL_NEIGHBOUR = "neighbourInstall();\n"
 UNLOAD = f'exec("{UNLOADER}", -1);\n'
 LOAD = f'exec("{LOADER}", -1);\n'
