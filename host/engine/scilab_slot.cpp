@@ -282,6 +282,8 @@ emulator::RunResult ScilabSlot::run(const emulator::LoadedUnit& loaded, ChildEnd
         end();  // what is left of the last one
         if (const Status started = start(loaded); !started) {
             end();
+            // A signal that came while Scilab was starting stopped this run, as one that comes later does.
+            if (ending && interruptionSignal() != 0) *ending = ChildEnding::Interrupted;
             result.end = {false, started.error(), std::nullopt};
             return result;
         }

@@ -5,13 +5,16 @@ as runs end, its grids and mole fraction sweeps, output paths refused
 before Scilab starts, run --record, a script's helper files beside it,
 and two hosts given one directory."""
 import csv
+import json
 import os
+import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
+import xml.etree.ElementTree as ET
 
 import proc_stat
 from scilab_harness import HOST, Host, HostDirectoryTest
@@ -95,6 +98,10 @@ class RunningHost:
         names = wait_until(ready, f"{count} runs with Scilab started")
         return names, descendants(self.process.pid)
 
+    def output(self):
+        with open(self.out.name) as f:
+            return f.read()
+
     def wait(self):
         code = self.process.wait(timeout=BOUND)
         self.out.seek(0)
@@ -142,22 +149,93 @@ class Interruptions(HostRunTest):
     def test_a_signal_ends_scilab_and_removes_everything_with_its_exit_code(self):
         unit, _ = example("flash_drum")
         script = self.write("spin.sce", SPIN)
+        cases = self.spinning_cases()
+        out_file = os.path.join(self.dir, "out")
+        # Each face, what it is given, how many Scilabs it has up when the
+        # signal comes, and what it leaves in out_file: run its results, a
+        # sweep the rows it finished (none), test the cases it finished.
+        faces = [
+            ("run", ["run", unit, script, "--results", out_file], 1,
+             lambda sig, text: self.assertIn(f"interrupted by {sig}", text)),
+            ("sweep", ["sweep", unit, script, "--vary", "feeds[0].temperature=360:370:2", "--jobs", "2",
+                       "--csv", out_file], 2,
+             lambda sig, text: self.assertEqual(text.count("\n"), 1, "the header alone: " + text)),
+            ("test", ["test", cases, "--jobs", "3", "--junit", out_file], 2,
+             lambda sig, text: self.assertEqual(
+                 [(t.get("classname"), t.get("name")) for t in ET.fromstring(text).iter("testcase")],
+                 [("cases", "quick")])),
+        ]
         # Ctrl-C reaches the whole process group; kill reaches the host alone.
         for sig, to_group, code in [(signal.SIGINT, True, 130), (signal.SIGTERM, False, 143),
                                     (signal.SIGHUP, False, 129)]:
-            with self.subTest(signal=sig.name):
-                results = os.path.join(self.dir, "results.json")
-                host = self.start("run", unit, script, "--results", results)
-                names, processes = host.scilab_running(1)
-                self.assertEqual(len(shm_objects(names[0])), 3)
-                self.assertIn("scilab-cli-bin", {command_name(p) for p in processes})
-                (os.killpg if to_group else os.kill)(host.process.pid, sig)
-                exit_code, out, err = host.wait()
-                self.assertEqual(exit_code, code, out + err)
-                self.assertIn(f"interrupted by {sig.name}; Scilab was stopped", err)
-                host.assert_nothing_left(names, processes)
-                with open(results) as f:
-                    self.assertIn(f"interrupted by {sig.name}", f.read())
+            for face, args, scilabs, left in faces:
+                with self.subTest(face=face, signal=sig.name):
+                    if os.path.exists(out_file):
+                        os.unlink(out_file)
+                    host = self.start(*args)
+                    names, processes = host.scilab_running(scilabs)
+                    if face == "test":
+                        wait_until(lambda: "ok     cases/quick" in host.output(), "the quick case passed")
+                    self.assertEqual(len(shm_objects(names[0])), 3)
+                    self.assertIn("scilab-cli-bin", {command_name(p) for p in processes})
+                    (os.killpg if to_group else os.kill)(host.process.pid, sig)
+                    exit_code, out, err = host.wait()
+                    self.assertEqual(exit_code, code, out + err)
+                    self.assertIn(f"interrupted by {sig.name}; Scilab was stopped", err)
+                    host.assert_nothing_left(names, processes)
+                    with open(out_file) as f:
+                        left(sig.name, f.read())
+                    if face == "test":
+                        self.assertIn(f"interrupted by {sig.name} after 1 of 3 cases: 1 cases: 1 passed", out)
+
+    def spinning_cases(self):
+        """Regression cases: one that passes at once, two whose scripts spin."""
+        unit, script = example("flash_drum")
+        cases = os.path.join(self.dir, "cases")
+        os.makedirs(cases)
+        shutil.copy(unit, os.path.join(cases, "unit.json"))
+        shutil.copy(script, os.path.join(cases, "quick.sce"))
+        with open(os.path.join(cases, "spin.sce"), "w") as f:
+            f.write(SPIN)
+        done = self.run_host("run", unit, script, "--save-expected", os.path.join(cases, "quick.expected.json"))
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        for name in ("spin", "spin_too"):
+            with open(os.path.join(cases, "quick.expected.json")) as f:
+                case = json.load(f)
+            case.update(unit="unit.json", script="spin.sce")
+            with open(os.path.join(cases, f"{name}.expected.json"), "w") as f:
+                json.dump(case, f)
+        with open(os.path.join(cases, "quick.expected.json")) as f:
+            case = json.load(f)
+        case.update(unit="unit.json", script="quick.sce")
+        with open(os.path.join(cases, "quick.expected.json"), "w") as f:
+            json.dump(case, f)
+        return cases
+
+    def test_a_case_that_runs_out_of_time_could_not_run_and_the_others_go_on(self):
+        cases = self.spinning_cases()
+        with open(os.path.join(cases, "spin_too.expected.json")) as f:
+            case = json.load(f)
+        case["timeout"] = 2
+        with open(os.path.join(cases, "spin_too.expected.json"), "w") as f:
+            json.dump(case, f)
+        host = self.start("test", cases, "--timeout", "4", "--jobs", "2")
+        names, processes = host.scilab_running(2)
+        exit_code, out, err = host.wait()
+        self.assertEqual(exit_code, 2, out + err)
+        self.assertRegex(out, r"ok +cases/quick")
+        self.assertIn("ERROR  cases/spin: timed out: the script ran longer than 4 s (--timeout) and was stopped", out)
+        self.assertIn("ERROR  cases/spin_too: timed out: the script ran longer than 2 s (the case's \"timeout\")", out)
+        self.assertIn("3 cases: 1 passed, 0 failed, 2 could not run", out)
+        host.assert_nothing_left(names, processes)
+        for bad, text in [("0", "timeout: expected a number of seconds above 0"),
+                          ('"long"', "timeout: expected a number of seconds above 0")]:
+            case["timeout"] = json.loads(bad)
+            with open(os.path.join(cases, "spin_too.expected.json"), "w") as f:
+                json.dump(case, f)
+            done = self.run_host("test", os.path.join(cases, "spin_too.expected.json"))
+            self.assertEqual(done.returncode, 2)
+            self.assertIn(text, done.stdout)
 
     def test_a_host_killed_takes_its_scilab_and_the_next_host_removes_its_objects(self):
         unit, flash = example("flash_drum")
