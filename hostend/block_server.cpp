@@ -97,7 +97,7 @@ std::optional<HostProcess> ownerOfName(std::string_view name) {
 std::vector<std::string> removeObjectsOfEndedHosts(const HostSystem& system) {
     std::vector<std::string> removed;
     for (const std::string& id : system.standingIds())
-        if (const std::optional<HostProcess> owner = ownerOfName(id); owner && !system.processLives(*owner)) {
+        if (const std::optional<HostProcess> owner = ownerOfName(id); owner && system.processEnded(*owner)) {
             system.removeObjects(id);
             removed.push_back(id);
         }

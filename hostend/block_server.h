@@ -74,6 +74,7 @@ struct HostSystem {
     std::function<std::optional<std::string>(const std::filesystem::path& path)> readIdFile = readIdFileText;
     std::function<bool(const HostProcess& process)> processLives = hostProcessLives;
     std::function<void(const std::filesystem::path& path)> removeIdFile = removeIdFileQuietly;
+    std::function<bool(const HostProcess& process)> processEnded = hostProcessEnded;
     std::function<std::vector<std::string>()> standingIds = standingObjectIds;
     std::function<void(const std::string& name)> removeObjects = removeHostObjects;
 };

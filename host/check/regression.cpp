@@ -76,6 +76,13 @@ std::string caseName(const CaseReport& report) {
 
 }  // namespace
 
+Status checkRunCheck(const RunCheck& asked) {
+    if (!asked.check.empty())
+        if (const Result<ExpectedResults> expected = readExpectedResults(asked.check); !expected) return expected.failure();
+    if (!asked.saveExpected.empty()) return checkWritable(asked.saveExpected);
+    return {};
+}
+
 int checkedRunExit(const RunCheck& asked, const EmulatorOptions& run, const em::LoadedUnit& loaded,
                    const em::RunResult& result, int code) {
     if (asked.check.empty() && asked.saveExpected.empty()) return code;
@@ -101,6 +108,8 @@ int checkedRunExit(const RunCheck& asked, const EmulatorOptions& run, const em::
 int runTestCases(const TestCommand& test) {
     const Result<std::vector<TestCase>> cases = findTestCases(test.paths);
     if (!cases) return failWith(kExitUsage, cases.error());
+    if (!test.junit.empty())
+        if (const Status writable = checkWritable(test.junit); !writable) return failWith(kExitUsage, writable.error());
     catchInterruptions();
     std::vector<std::optional<CaseReport>> done(cases->size());
     std::mutex printing;

@@ -18,6 +18,10 @@ struct RunCheck {
     std::string check, saveExpected;
 };
 
+// Before a run: the file to --check is read and checked, and the one to
+// --save-expected can be written; the first failure.
+Status checkRunCheck(const RunCheck& asked);
+
 // After a run: writes the expected results when asked, and with --check
 // gives 0 when the results are as expected and 3 when they differ (their
 // table printed); without either, code unchanged.

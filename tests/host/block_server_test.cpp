@@ -249,7 +249,7 @@ TEST(HostNames, OnlyTheObjectsOfEndedHostsAreRemoved) {
         return std::vector<std::string>{"vantorel-00000001-0-100-5", "vantorel-00000002-3-200-6", "vantorel-00000003-0",
                                         "someone-elses"};
     };
-    system.processLives = [](const HostProcess& p) { return p.pid == 100; };
+    system.processEnded = [](const HostProcess& p) { return p.pid != 100; };
     std::vector<std::string> removedNow;
     system.removeObjects = [&](const std::string& name) { removedNow.push_back(name); };
     EXPECT_EQ(removeObjectsOfEndedHosts(system), std::vector<std::string>{"vantorel-00000002-3-200-6"});

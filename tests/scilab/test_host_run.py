@@ -421,14 +421,65 @@ class OutputPaths(HostRunTest):
         fake = self.write("fake-scilab", f"#!/bin/sh\ntouch {started}\n")
         os.chmod(fake, 0o755)
         missing = os.path.join(self.dir, "no-such-dir", "out")
-        for args in (["run", unit, script, "--results", missing],
-                     ["run", unit, script, "--record", missing],
-                     ["sweep", unit, script, "--vary", "feeds[0].temperature=360:370:2", "--csv", missing]):
+        absent = os.path.join(self.dir, "absent.expected.json")
+        cases = self.write("cases/expected.json", "{}")  # never read: the report's folder is refused first
+        no_gnuplot = self.write("bin/.keep", "")  # a PATH with no gnuplot on it
+        vary = ["--vary", "feeds[0].temperature=360:370:2"]
+        table = os.path.join(self.dir, "sweep.csv")
+        for args, named, env in (
+                (["run", unit, script, "--results", missing], missing, None),
+                (["run", unit, script, "--record", missing], missing, None),
+                (["run", unit, script, "--check", absent], absent, None),
+                (["run", unit, script, "--save-expected", missing], missing, None),
+                (["run", unit, script, "--results", self.dir], self.dir, None),
+                (["sweep", unit, script, *vary, "--csv", missing], missing, None),
+                (["sweep", unit, script, *vary, "--csv", table, "--plot", missing + ".svg"], missing, None),
+                (["sweep", unit, script, *vary, "--csv", table, "--plot", table + ".svg"], "gnuplot",
+                 dict(os.environ, PATH=os.path.dirname(no_gnuplot))),
+                (["test", os.path.dirname(cases), "--junit", missing], missing, None)):
             with self.subTest(args=args[0] + " " + args[-2]):
-                done = self.run_host(*args, "--scilab", fake)
+                done = self.run_host(*args, "--scilab", fake, env=env)
                 self.assertEqual(done.returncode, 2, done.stdout + done.stderr)
-                self.assertIn(missing, done.stderr)
+                self.assertIn(named, done.stderr)
                 self.assertFalse(os.path.exists(started), "Scilab was not started")
+
+    def test_one_writer_per_output_file(self):
+        unit, script = example("flash_drum")
+        spin = self.write("spin.sce", SPIN)
+        table = os.path.join(self.dir, "sweep.csv")
+        vary = ["--vary", "feeds[0].temperature=360:370:2"]
+        first = self.start("sweep", unit, spin, *vary, "--jobs", "1", "--csv", table)
+        first.scilab_running(1)
+        refusal = f"{table} is being written by another vantorel-host (process {first.process.pid})"
+        for args in (["sweep", unit, script, *vary, "--csv", table],
+                     ["collect", os.path.join(self.dir, "nothing.runs"), "--csv", table]):
+            with self.subTest(args[0]):
+                done = self.run_host(*args)
+                self.assertEqual(done.returncode, 2, done.stdout + done.stderr)
+                self.assertIn(refusal, done.stderr)
+        os.kill(first.process.pid, signal.SIGTERM)
+        self.assertEqual(first.wait()[0], 143)
+        self.assertEqual(sorted(os.listdir(self.dir)), sorted(["host.err", "host.out", "spin.sce", "sweep.csv", "tmp"]),
+                         "no claim and no temporary file left")
+
+        # A claim whose owner has ended is taken over; the file is replaced whole.
+        with open(os.path.join(self.dir, ".sweep.csv.claim"), "w") as f:
+            f.write("999999999 1\n")
+        os.chmod(table, 0o640)
+        done = self.run_host("sweep", unit, script, *vary, "--csv", table)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertEqual(len(self.rows(table)), 2)
+        self.assertEqual(os.stat(table).st_mode & 0o777, 0o640, "its mode kept")
+        self.assertFalse(os.path.exists(os.path.join(self.dir, ".sweep.csv.claim")))
+        # Not a file of its own: written as it is.
+        done = self.run_host("sweep", unit, script, *vary, "--csv", "/dev/stdout")
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertIn("feeds[0].temperature [K],completed", done.stdout)
+
+    @staticmethod
+    def rows(table):
+        with open(table, newline="") as f:
+            return list(csv.DictReader(f))
 
 
 class RunExtras(HostRunTest):
