@@ -6,7 +6,7 @@
 #include <random>
 
 #include "host/engine/file_text.h"
-#include "hostend/platform/host_platform.h"
+#include "hostend/block_server.h"
 
 namespace vantorel::host {
 namespace {

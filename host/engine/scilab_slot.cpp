@@ -81,14 +81,6 @@ std::string driverScript(const fs::path& driver, const fs::path& loader, const s
            "end\n";
 }
 
-std::string randomToken() {
-    std::random_device device;
-    const std::uint64_t value = (std::uint64_t(device()) << 32) ^ device();
-    char text[32];
-    std::snprintf(text, sizeof text, "vantorel-%016llx", static_cast<unsigned long long>(value));
-    return text;
-}
-
 }  // namespace
 
 // The host's end of the slot: one block server whose answers come from the

@@ -239,8 +239,9 @@ TEST(HostNames, ADefaultNameCarriesItsOwnerAndNoOtherNameDoes) {
         {"vantorel-a-b-c-1234-567890", std::nullopt},
     };
     for (const auto& n : names) EXPECT_EQ(ownerOfName(n.name), n.owner) << n.name;
-    const std::string mine = defaultNameSource()();
+    const std::string mine = ownedNameSource()();
     EXPECT_EQ(ownerOfName(mine), thisHostProcess()) << mine;
+    EXPECT_EQ(ownerOfName(defaultNameSource()()), std::nullopt);
 }
 
 TEST(HostNames, OnlyTheObjectsOfEndedHostsAreRemoved) {
