@@ -1,8 +1,5 @@
 // The test face: every regression case found in its paths, run side by
 // side and reported (regression.h).
-#include <algorithm>
-#include <thread>
-
 #include <CLI/CLI.hpp>
 
 #include "host/check/regression.h"
@@ -14,7 +11,7 @@ namespace {
 
 class TestFace final : public Face {
 public:
-    TestFace() { test_.jobs = std::max(1u, std::thread::hardware_concurrency()); }
+    TestFace() { test_.jobs = defaultJobs(); }
 
     CLI::App& add(CLI::App& app) override {
         CLI::App* sub =
