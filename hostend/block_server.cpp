@@ -71,12 +71,16 @@ NameSource defaultNameSource() {
         std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(random()));
         return std::string(text);
     }();
+    static std::atomic<unsigned> counter{0};
+    return [] { return std::string(kNamePrefix) + token + "-" + std::to_string(counter++); };
+}
+
+NameSource ownedNameSource() {
     static const std::string owner = [] {
         const std::optional<HostProcess> self = thisHostProcess();
         return self ? "-" + std::to_string(self->pid) + "-" + std::to_string(self->startTime) : std::string();
     }();
-    static std::atomic<unsigned> counter{0};
-    return [] { return std::string(kNamePrefix) + token + "-" + std::to_string(counter++) + owner; };
+    return [plain = defaultNameSource()] { return plain() + owner; };
 }
 
 std::optional<HostProcess> ownerOfName(std::string_view name) {
@@ -97,7 +101,7 @@ std::optional<HostProcess> ownerOfName(std::string_view name) {
 std::vector<std::string> removeObjectsOfEndedHosts(const HostSystem& system) {
     std::vector<std::string> removed;
     for (const std::string& id : system.standingIds())
-        if (const std::optional<HostProcess> owner = ownerOfName(id); owner && !system.processLives(*owner)) {
+        if (const std::optional<HostProcess> owner = ownerOfName(id); owner && system.processEnded(*owner)) {
             system.removeObjects(id);
             removed.push_back(id);
         }
@@ -116,9 +120,6 @@ Result<std::unique_ptr<BlockServer>> BlockServer::create(BlockServerConfig confi
         return fail(config.directory.string() + " is served by another host (process " +
                     std::to_string(other->pid) + ", named in " + idFile.string() +
                     "): stop it or give another directory");
-    // What hosts killed before their clean-up left: once, by the first server of this process.
-    static std::once_flag swept;
-    std::call_once(swept, [&] { removeObjectsOfEndedHosts(config.system); });
     const NameSource nextName = config.nextName ? config.nextName : defaultNameSource();
     std::string name;
     Result<std::unique_ptr<HostObjects>> objects = fail("no name was tried");

@@ -141,10 +141,17 @@ Result<ExpectedResults> readExpectedResults(const fs::path& file) {
     ExpectedResults expected;
     expected.results = document["results"];
     for (auto it = document.begin(); it != document.end(); ++it) {
-        static const char* const known[] = {"results", "tolerance", "tolerances", "unit", "script", "set"};
+        static const char* const known[] = {"results", "tolerance", "tolerances", "unit", "script", "set", "timeout"};
         if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }) ==
             std::end(known))
-            return fail(name + ": unknown key " + it.key() + " (results, tolerance, tolerances, unit, script, set)");
+            return fail(name + ": unknown key " + it.key() +
+                        " (results, tolerance, tolerances, unit, script, set, timeout)");
+    }
+    if (document.contains("timeout")) {
+        const Json& timeout = document["timeout"];
+        if (!timeout.is_number() || !(timeout.get<double>() > 0) || !std::isfinite(timeout.get<double>()))
+            return fail(name + ": timeout: expected a number of seconds above 0");
+        expected.timeout = timeout.get<double>();
     }
     if (document.contains("tolerance")) {
         Result<Tolerance> t = readTolerance(document["tolerance"], "tolerance", expected.tolerance);

@@ -31,7 +31,7 @@ void removeFoldersOfEndedHosts(const fs::path& tmp) {
         for (const std::string_view prefix : kHostFolderPrefixes) ours = ours || name.starts_with(prefix);
         if (!ours || !entry.is_directory(ec) || entry.is_symlink(ec)) continue;
         const std::optional<HostProcess> host = hostend::hostNamedIn(entry.path() / kIdFileName);
-        if (host && !hostend::hostProcessLives(*host)) fs::remove_all(entry.path(), ec);
+        if (host && hostend::hostProcessEnded(*host)) fs::remove_all(entry.path(), ec);
     }
 }
 

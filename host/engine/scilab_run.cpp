@@ -7,11 +7,15 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
+#include <random>
 #include <sstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "emulator/unit_operation.h"
@@ -36,9 +40,12 @@ constexpr char kWrapperFile[] = "run.sce";
 // which reports it with its line and function (scilab_error.h), writes no
 // status and ends Scilab; the script's own variables never meet the
 // wrapper's.
+// Before the script, it prints the marker line: what Scilab printed before
+// (the blank lines of ATOMS loading its toolboxes) is not the script's.
 std::string wrapperScript(const fs::path& loader, const std::vector<std::string>& phases, const fs::path& script,
-                          const fs::path& status) {
+                          const fs::path& status, const std::string& marker) {
     return "exec(" + scilabString(loader.string()) + ", -1);\n" + scriptPrelude(phases, status) +
+           "mprintf(\"%s\\n\", " + scilabString(marker) + ");\n"
            "exec(" + scilabString(script.string()) + ", -1);\n"
            "mputl(\"" + kCompletedStatus + "\", " + scilabString(status.string()) + ");\n";
 }
@@ -51,15 +58,18 @@ emulator::RunEnd scriptEnd(const fs::path& statusFile, const fs::path& script, c
     return endWithoutCompletion(errors, script, wrapper, waitStatus);
 }
 
-// Passes what Scilab writes to its error output on to destination and keeps
-// its last kKeptErrorBytes (where the report of an error that ended it
-// lies). Stops at the end of the pipe, or once Scilab has ended and the
-// pipe stays quiet (a process the script left running may hold it open).
-class ErrorTee {
+// Passes what Scilab writes to a pipe on to destination and keeps its last
+// kKeptErrorBytes (of its error output: where the report of an error that
+// ended it lies). Stops at the end of the pipe, or once Scilab has ended and
+// the pipe stays quiet (a process the script left running may hold it open).
+// With a start marker, the blank lines before the marker's line, and that
+// line, are left out.
+class ScilabTee {
 public:
-    ErrorTee(int readEnd, int destination)
-        : readEnd_(readEnd), destination_(destination), thread_([this] { pump(); }) {}
-    ~ErrorTee() { finish(); }
+    ScilabTee(int readEnd, int destination, std::string startMarker = {})
+        : readEnd_(readEnd), destination_(destination), marker_(std::move(startMarker)),
+          thread_([this] { pump(); }) {}
+    ~ScilabTee() { finish(); }
 
     // Call once Scilab has ended; returns what was kept.
     std::string finish() {
@@ -84,16 +94,37 @@ private:
             }
             const ssize_t got = read(readEnd_, buffer, sizeof buffer);
             if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) return;
-            // Our own output gone or not, Scilab's report is kept.
-            writeAll(destination_, std::string_view(buffer, static_cast<std::size_t>(got)));
-            kept_.append(buffer, static_cast<std::size_t>(got));
-            if (kept_.size() > 2 * kKeptErrorBytes) kept_.erase(0, kept_.size() - kKeptErrorBytes);
+            if (got <= 0) return passOn({}, true);
+            passOn(std::string_view(buffer, static_cast<std::size_t>(got)), false);
         }
+    }
+
+    void passOn(std::string_view text, bool ended) {
+        std::string lines;
+        if (!marker_.empty()) {
+            // Line by line until the marker's; a line not yet whole waits, unless the pipe has ended.
+            beforeMarker_.append(text);
+            std::size_t start = 0;
+            for (std::size_t end; !marker_.empty() && (end = beforeMarker_.find('\n', start)) != std::string::npos;
+                 start = end + 1) {
+                const std::string_view line = std::string_view(beforeMarker_).substr(start, end - start);
+                if (line == marker_) marker_.clear();
+                else if (line.find_first_not_of(" \t\r") != std::string_view::npos) lines.append(line).append("\n");
+            }
+            beforeMarker_.erase(0, start);
+            if (marker_.empty() || ended) lines += std::exchange(beforeMarker_, {});
+            text = lines;
+        }
+        // Our own output gone or not, what Scilab wrote is kept.
+        writeAll(destination_, text);
+        kept_.append(text);
+        if (kept_.size() > 2 * kKeptErrorBytes) kept_.erase(0, kept_.size() - kKeptErrorBytes);
     }
 
     int readEnd_;
     int destination_;
+    std::string marker_;        // cleared once its line has come
+    std::string beforeMarker_;  // what came before it that is not yet a whole line
     std::atomic<bool> scilabEnded_{false};
     std::string kept_;
     std::thread thread_;
@@ -107,12 +138,24 @@ struct ScilabExit {
 // Starts Scilab in directory on the wrapper and watches it (child_process.h);
 // how it ended, or a failure when it could not be started. Its error output
 // is passed on (to ours, or to the output file) through a pipe we read.
-Result<ScilabExit> runScilab(const RunOptions& options, const fs::path& directory, const fs::path& wrapper) {
-    const Result<StartedScilab> started = startScilab(options, directory, wrapper);
-    if (!started) return started.failure();
-    ErrorTee tee(started->errors, started->output >= 0 ? started->output : STDERR_FILENO);
+Result<ScilabExit> runScilab(const RunOptions& options, const fs::path& directory, const fs::path& wrapper,
+                             const std::string& marker) {
+    // Its output to ours passes through a pipe of ours, which leaves out what came before the marker.
+    int output[2] = {-1, -1};
+    if (options.scilabOutput.empty() && pipe2(output, O_CLOEXEC) != 0)
+        return fail(std::string("cannot start Scilab: ") + std::strerror(errno));
+    const Result<StartedScilab> started = startScilab(options, directory, wrapper, output[1]);
+    if (output[1] >= 0) close(output[1]);
+    if (!started) {
+        if (output[0] >= 0) close(output[0]);
+        return started.failure();
+    }
+    std::optional<ScilabTee> printed;
+    if (output[0] >= 0) printed.emplace(output[0], STDOUT_FILENO, marker);
+    ScilabTee tee(started->errors, started->output >= 0 ? started->output : STDERR_FILENO);
     const Result<ChildExit> ended = superviseChild(started->pid, options.timeout);
     ScilabExit exit{ended ? *ended : ChildExit{}, tee.finish()};
+    if (printed) printed->finish();
     if (started->output >= 0) close(started->output);
     if (!ended) return ended.failure();
     if (couldNotExecute(*ended)) return fail("cannot run " + options.scilab.string());
@@ -157,7 +200,16 @@ std::string stoppedText(ChildEnding ending, const RunOptions& options) {
     return "the script ran longer than the time-out of " + seconds.str() + " s (--timeout) and was stopped";
 }
 
-Result<StartedScilab> startScilab(const RunOptions& options, const fs::path& directory, const fs::path& script) {
+std::string randomToken() {
+    std::random_device device;
+    const std::uint64_t value = (std::uint64_t(device()) << 32) ^ device();
+    char text[32];
+    std::snprintf(text, sizeof text, "vantorel-%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+Result<StartedScilab> startScilab(const RunOptions& options, const fs::path& directory, const fs::path& script,
+                                  int given) {
     // Scilab makes its SCI_TMP_* directory in TMPDIR and leaves it when it is
     // killed: inside directory it goes with it.
     const fs::path scilabTemp = directory / "tmp";
@@ -166,7 +218,7 @@ Result<StartedScilab> startScilab(const RunOptions& options, const fs::path& dir
     if (ec) return fail("cannot make Scilab's temporary directory: " + ec.message());
 
     // Appending, so that Scilab's output and the errors passed on do not overwrite each other.
-    const int output = options.scilabOutput.empty()
+    const int output = given >= 0 || options.scilabOutput.empty()
                            ? -1
                            : open(options.scilabOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
     int errors[2];
@@ -178,7 +230,7 @@ Result<StartedScilab> startScilab(const RunOptions& options, const fs::path& dir
     const Result<pid_t> pid = startChild({.argv = {options.scilab.string(), "-nb", "-quit", "-f", script.string()},
                                           .directory = directory.string(),
                                           .environment = {"TMPDIR=" + scilabTemp.string()},
-                                          .output = output,
+                                          .output = given >= 0 ? given : output,
                                           .errors = errors[1]});
     close(errors[1]);
     if (!pid) {
@@ -238,9 +290,10 @@ emulator::RunResult runScript(const emulator::LoadedUnit& loaded, const RunOptio
     } else {
         const fs::path statusFile = *directory / kStatusFile;
         const fs::path wrapper = *directory / kWrapperFile;
+        const std::string marker = randomToken();
         std::ofstream(wrapper) << wrapperScript(options.loader, loaded.unit.phases, fs::absolute(options.script),
-                                                statusFile);
-        const Result<ScilabExit> exit = runScilab(options, *directory, wrapper);
+                                                statusFile, marker);
+        const Result<ScilabExit> exit = runScilab(options, *directory, wrapper, marker);
         const Status served = (*serving)->stop();
         serving->reset();
         if (ending && exit) *ending = exit->how.ending;

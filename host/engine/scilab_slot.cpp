@@ -81,14 +81,6 @@ std::string driverScript(const fs::path& driver, const fs::path& loader, const s
            "end\n";
 }
 
-std::string randomToken() {
-    std::random_device device;
-    const std::uint64_t value = (std::uint64_t(device()) << 32) ^ device();
-    char text[32];
-    std::snprintf(text, sizeof text, "vantorel-%016llx", static_cast<unsigned long long>(value));
-    return text;
-}
-
 }  // namespace
 
 // The host's end of the slot: one block server whose answers come from the
@@ -282,6 +274,8 @@ emulator::RunResult ScilabSlot::run(const emulator::LoadedUnit& loaded, ChildEnd
         end();  // what is left of the last one
         if (const Status started = start(loaded); !started) {
             end();
+            // A signal that came while Scilab was starting stopped this run, as one that comes later does.
+            if (ending && interruptionSignal() != 0) *ending = ChildEnding::Interrupted;
             result.end = {false, started.error(), std::nullopt};
             return result;
         }

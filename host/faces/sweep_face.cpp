@@ -1,8 +1,6 @@
 // The sweep face: a script over a grid of values of keys of the unit file
 // (sweep.h), in job slots here or as a job file for another engine.
 #include <CLI/CLI.hpp>
-#include <algorithm>
-#include <thread>
 
 #include "host/face.h"
 #include "host/faces/face_options.h"
@@ -13,7 +11,7 @@ namespace {
 
 class SweepFace final : public Face {
 public:
-    SweepFace() { sweep_.jobs = std::max(1u, std::thread::hardware_concurrency()); }
+    SweepFace() { sweep_.jobs = defaultJobs(); }
 
     CLI::App& add(CLI::App& app) override {
         CLI::App* sub = app.add_subcommand(

@@ -13,6 +13,7 @@
 #include "host/diagnostics.h"
 #include "host/engine/file_text.h"
 #include "host/engine/interruption.h"
+#include "host/engine/output_claim.h"
 #include "host/engine/scilab_run.h"
 #include "host/engine/scilab_slot.h"
 #include "host/engine/worker_pool.h"
@@ -60,6 +61,7 @@ int emitSweepJobs(const SweepCommand& sweep, const std::string& key, const std::
 // sweep --plot: the columns can be drawn (before the runs), and drawing them (after).
 Status checkSweepPlot(const SweepCommand& sweep, const std::vector<std::string>& keys, const em::Unit& unit) {
     if (sweep.plot.empty()) return {};
+    if (const Status writable = checkWritable(sweep.plot); !writable) return writable;
     return checkPlot(sweep.plot, csvHeader(keys, unit), plotColumns(sweep.plotColumns, unit));
 }
 
@@ -103,6 +105,8 @@ int runSweep(const SweepCommand& sweep) {
                                                 " also scales the feed's other fractions)");
             values.push_back(point.values[0]);
         }
+        const auto claims = claimOutputs({sweep.emitJobs});
+        if (!claims) return failWith(kExitUsage, claims.error());
         return emitSweepJobs(sweep, grid->keys[0], values);
     }
     if (const Status plot = checkSweepPlot(sweep, grid->keys, units.front().unit); !plot)
@@ -110,6 +114,9 @@ int runSweep(const SweepCommand& sweep) {
     Result<RunOptions> options = runOptions(sweep.emulator);
     if (!options) return failWith(kExitUsage, options.error());
     options->scilabOutput = "/dev/null";  // parallel runs would mix their output
+    // Ours alone while the sweep runs: a second sweep given them is refused.
+    const auto claims = claimOutputs({sweep.csv, sweep.plot});
+    if (!claims) return failWith(kExitUsage, claims.error());
     Result<std::unique_ptr<SweepRows>> rows =
         SweepRows::open(sweep.csv, csvLine(csvHeader(grid->keys, units.front().unit)));
     if (!rows) return failWith(kExitUsage, rows.error());
@@ -156,6 +163,11 @@ int runSweep(const SweepCommand& sweep) {
 }
 
 int collectRuns(const CollectCommand& collect) {
+    for (const std::string& file : {collect.csv, collect.plot})
+        if (const Status writable = file.empty() ? Status{} : checkWritable(file); !writable)
+            return failWith(kExitUsage, writable.error());
+    const auto claims = claimOutputs({collect.csv, collect.plot});
+    if (!claims) return failWith(kExitUsage, claims.error());
     const Result<CollectedSweep> sweep = collectSweep(collect.runsDir);
     if (!sweep) return failWith(kExitUsage, sweep.error());
     const std::vector<std::string> columns = plotColumns(collect.plotColumns, sweep->unit);

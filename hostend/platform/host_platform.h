@@ -46,6 +46,11 @@ std::optional<HostProcess> thisHostProcess();
 // asked, as no line is written there.
 bool hostProcessLives(const HostProcess& process);
 
+// Whether that process has ended for certain (gone, a zombie, or its id
+// given to a process started since): what may be removed as the leftovers
+// of a host. /proc that cannot be read says neither. Win32: never.
+bool hostProcessEnded(const HostProcess& process);
+
 // The IDs whose objects stand on this machine, each once. POSIX: the names
 // under /dev/shm of a block, or of an event without its suffix; a host
 // killed before its clean-up leaves them there until the machine restarts.

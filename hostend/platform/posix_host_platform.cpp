@@ -123,6 +123,12 @@ bool hostProcessLives(const HostProcess& process) {
     return stat.state == platform::ProcessStat::State::Running && stat.startTime == process.startTime;
 }
 
+bool hostProcessEnded(const HostProcess& process) {
+    const platform::ProcessStat stat = platform::readProcessStat("/proc/" + std::to_string(process.pid) + "/stat");
+    return stat.state == platform::ProcessStat::State::Ended ||
+           (stat.state == platform::ProcessStat::State::Running && stat.startTime != process.startTime);
+}
+
 std::vector<std::string> standingObjectIds() {
     // Where Linux keeps both kinds of named object: "NAME" for a block,
     // "sem.NAME_in" and "sem.NAME_out" for the events.

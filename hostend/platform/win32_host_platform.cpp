@@ -86,6 +86,8 @@ std::optional<HostProcess> thisHostProcess() { return std::nullopt; }
 
 bool hostProcessLives(const HostProcess&) { return false; }
 
+bool hostProcessEnded(const HostProcess&) { return false; }
+
 std::vector<std::string> standingObjectIds() { return {}; }
 
 void removeHostObjects(const std::string&) {}

@@ -239,8 +239,9 @@ TEST(HostNames, ADefaultNameCarriesItsOwnerAndNoOtherNameDoes) {
         {"vantorel-a-b-c-1234-567890", std::nullopt},
     };
     for (const auto& n : names) EXPECT_EQ(ownerOfName(n.name), n.owner) << n.name;
-    const std::string mine = defaultNameSource()();
+    const std::string mine = ownedNameSource()();
     EXPECT_EQ(ownerOfName(mine), thisHostProcess()) << mine;
+    EXPECT_EQ(ownerOfName(defaultNameSource()()), std::nullopt);
 }
 
 TEST(HostNames, OnlyTheObjectsOfEndedHostsAreRemoved) {
@@ -249,7 +250,7 @@ TEST(HostNames, OnlyTheObjectsOfEndedHostsAreRemoved) {
         return std::vector<std::string>{"vantorel-00000001-0-100-5", "vantorel-00000002-3-200-6", "vantorel-00000003-0",
                                         "someone-elses"};
     };
-    system.processLives = [](const HostProcess& p) { return p.pid == 100; };
+    system.processEnded = [](const HostProcess& p) { return p.pid != 100; };
     std::vector<std::string> removedNow;
     system.removeObjects = [&](const std::string& name) { removedNow.push_back(name); };
     EXPECT_EQ(removeObjectsOfEndedHosts(system), std::vector<std::string>{"vantorel-00000002-3-200-6"});
