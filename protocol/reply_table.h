@@ -93,19 +93,7 @@ template <RequestCode Code, FieldKind... Kinds>
 struct ReplyFieldOf {
     std::size_t index;
 
-    consteval ReplyFieldOf(const char* name) : index(find(name)) {}
-
-private:
-    static consteval std::size_t find(std::string_view name) {
-        constexpr std::size_t r = detail::replyRow(Code);
-        for (std::size_t i = 0; i < kReplyLayouts[r].fields.size(); ++i) {
-            const FieldKind kind = kReplyLayouts[r].fields[i].kind;
-            if (kReplyLayouts[r].fields[i].name == name && (sizeof...(Kinds) == 0 || ((kind == Kinds) || ...)))
-                return i;
-        }
-        detail::fieldNotInTheTable();
-        return 0;
-    }
+    consteval ReplyFieldOf(const char* name) : index(detail::fieldIndex<Kinds...>(kReplyFields<Code>, name)) {}
 };
 
 // A reply to Code read through the table: each field is reached by its

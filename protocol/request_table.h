@@ -133,7 +133,24 @@ constexpr std::size_t requestRow(RequestCode code) {
     fieldNotInTheTable();
     return 0;
 }
+
+// The position of the field of that name among fields, of one of Kinds
+// (of any kind when none are given).
+template <FieldKind... Kinds>
+consteval std::size_t fieldIndex(std::span<const FieldLayout> fields, std::string_view name) {
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name == name && (sizeof...(Kinds) == 0 || ((fields[i].kind == Kinds) || ...))) return i;
+    fieldNotInTheTable();
+    return 0;
+}
 }  // namespace detail
+
+// A field of the request with that code, of that kind, named as in the
+// table: its position there. Made from a name at compile time only, so a
+// name the table lacks (or has with another kind) does not build.
+// The fields of the request with that code, at compile time.
+template <RequestCode Code>
+inline constexpr std::span<const FieldLayout> kRequestFields = kRequestLayouts[detail::requestRow(Code)].fields;
 
 // A field of the request with that code, of that kind, named as in the
 // table: its position there. Made from a name at compile time only, so a
@@ -142,20 +159,7 @@ template <RequestCode Code, FieldKind Kind>
 struct FieldOf {
     std::size_t index;
 
-    consteval FieldOf(const char* name) : index(find(name)) {}
-
-private:
-    static consteval std::size_t find(std::string_view name) {
-        constexpr std::size_t r = detail::requestRow(Code);
-        for (std::size_t i = 0; i < kRequestLayouts[r].fields.size(); ++i)
-            if (kRequestLayouts[r].fields[i].name == name && kRequestLayouts[r].fields[i].kind == Kind) return i;
-        detail::fieldNotInTheTable();
-        return 0;
-    }
+    consteval FieldOf(const char* name) : index(detail::fieldIndex<Kind>(kRequestFields<Code>, name)) {}
 };
-
-// The fields of the request with that code, at compile time.
-template <RequestCode Code>
-inline constexpr std::span<const FieldLayout> kRequestFields = kRequestLayouts[detail::requestRow(Code)].fields;
 
 }  // namespace vantorel
