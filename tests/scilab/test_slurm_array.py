@@ -151,10 +151,9 @@ PartitionName=sweeps Nodes={node} Default=YES MaxTime=INFINITE State=UP
             self.assertEqual(b.read(), a.read(), "byte for byte")
 
 
-
 class SlurmOption(HostDirectoryTest):
     def test_slurm_asks_for_a_job_file(self):
-        done = subprocess.run([HOST, "sweep", os.path.join(EXAMPLES, "flash_drum", "unit.json"),"sweep", os.path.join(EXAMPLES, "flash_drum", "unit.json"),
+        done = subprocess.run([HOST, "sweep", os.path.join(EXAMPLES, "flash_drum", "unit.json"),
                                os.path.join(EXAMPLES, "flash_drum", "flash_drum.sce"), "--vary",
                                "feeds[0].temperature=360:370:2", "--csv", os.path.join(self.dir, "x.csv"), "--slurm"],
                               cwd=self.dir, stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=BOUND)
