@@ -136,6 +136,8 @@ PartitionName=sweeps Nodes={node} Default=YES MaxTime=INFINITE State=UP
             text = f.read()
         for directive in ("#SBATCH --array=1-4", "#SBATCH --cpus-per-task=1", "#SBATCH --time=3"):
             self.assertIn(directive + "\n", text)
+        with open(jobs) as f:
+            self.assertTrue(all(" --timeout '120' " in line for line in f), "each run has the sweep's time-out")
 
         submitted = subprocess.run(["sbatch", "--wait", batch], cwd=self.dir, env=self.env, capture_output=True,
                                    text=True, timeout=BOUND)
