@@ -338,6 +338,9 @@ Result<double> saturationPressure(const Mixture& mixture, SaturationKind kind, d
         return fail("the " + kindName(kind) + " pressure at " + formatNumber(temperature) +
                     " K is beyond the range of numbers");
     }
+    if (auto problem = checkPressure(pressure)) {
+        return fail("the " + kindName(kind) + " pressure at " + formatNumber(temperature) + " K: " + problem->message);
+    }
     return pressure;
 }
 
@@ -348,6 +351,9 @@ Result<double> saturationTemperature(const Mixture& mixture, SaturationKind kind
     if (!z) return z.failure();
     const auto point = saturationPoint(mixture.model(), kind, FreeVariable::temperature, pressure, *z);
     if (!point) return point.failure();
+    if (auto problem = checkTemperature(point->temperature)) {
+        return fail("the " + kindName(kind) + " temperature at " + formatNumber(pressure) + " Pa: " + problem->message);
+    }
     return point->temperature;
 }
 
