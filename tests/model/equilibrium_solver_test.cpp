@@ -29,6 +29,13 @@ using testing::required;
 const std::vector<double> kPure{1.0};
 const std::string kCubics[] = {"peng-robinson", "srk"};
 
+// Every model of the model table.
+std::vector<std::string> allModels() {
+    std::vector<std::string> names;
+    for (const ModelEntry& entry : modelTable()) names.emplace_back(entry.name);
+    return names;
+}
+
 Mixture under(const std::string& model, const std::vector<std::string>& names) {
     std::vector<Compound> compounds;
     for (const std::string& name : names) compounds.push_back(builtIn(name));
@@ -161,7 +168,7 @@ TEST(ActivityModels, EthanolWaterBoilsAndCondensesAtEveryComposition) {
 
 TEST(EveryModel, AVapourFractionOfZeroOrOneReportsTheIncipientPhase) {
     const std::vector<double> z{0.4, 0.6};
-    for (const std::string model : {"ideal", "peng-robinson", "srk", "nrtl", "wilson"}) {
+    for (const std::string& model : allModels()) {
         const Mixture mixture = under(model, {"benzene", "toluene"});
         for (const double v : {0.0, 1.0}) {
             for (const FlashResult& r : {required(flashPVF(mixture, kStandardAtmosphere, v, z)),
@@ -186,7 +193,7 @@ TEST(EveryModel, StatesOutsideThePhysicalRangeAreRefusedWithIt) {
                  {5.0, 1e5, "outside the model's physical range, 10 to 2000 K"},
                  {300.0, 2e9, "outside the model's physical range, 1 to 1e+09 Pa"},
                  {300.0, 0.1, "outside the model's physical range, 1 to 1e+09 Pa"}};
-    for (const std::string model : {"ideal", "peng-robinson", "srk", "nrtl", "wilson"}) {
+    for (const std::string& model : allModels()) {
         const Mixture benzene = under(model, {"benzene"});
         for (const auto& c : cases) {
             const auto p = benzene.properties(Phase::vapour, c.temperature, c.pressure, kPure);

@@ -33,22 +33,25 @@ constexpr double kFlashAgreement = 1e-5;     // vapour fraction of the TP flash 
 constexpr double kSideTolerance = 1e-6;      // relative, saturation pressure against the state's
 
 struct Pool {
-    std::vector<std::string> models;
     std::vector<std::string> compounds;
     double lowestTemperature, highestTemperature;  // K
     double lowestPressure, highestPressure;        // Pa
 };
 
-// Compounds each model describes (a cubic without k_ij does not describe
-// alcohols with water; the activity models get their built-in pairs).
-const Pool kPools[] = {
-    {{"peng-robinson", "srk"},
-     {"methane", "ethane", "propane", "n-butane", "n-pentane", "nitrogen", "carbon dioxide", "benzene", "toluene"},
-     150.0, 550.0, 1e4, 1.5e7},
-    {{"ideal"}, {"methane", "propane", "n-hexane", "benzene", "toluene", "water", "ethanol", "nitrogen"}, 200.0, 600.0,
-     1e3, 5e6},
-    {{"nrtl", "wilson"}, {"ethanol", "water", "1-propanol", "methanol", "benzene", "toluene"}, 280.0, 480.0, 1e3, 1e6},
-};
+// Compounds each kind of model describes: a cubic without k_ij does not
+// describe alcohols with water, the activity models have their built-in
+// pairs; a model without binary parameters takes the broadest mixtures.
+const Pool kCubicPool{
+    {"methane", "ethane", "propane", "n-butane", "n-pentane", "nitrogen", "carbon dioxide", "benzene", "toluene"},
+    150.0, 550.0, 1e4, 1.5e7};
+const Pool kActivityPool{{"ethanol", "water", "1-propanol", "methanol", "benzene", "toluene"}, 280.0, 480.0, 1e3, 1e6};
+const Pool kBroadPool{{"methane", "propane", "n-hexane", "benzene", "toluene", "water", "ethanol", "nitrogen"},
+                      200.0, 600.0, 1e3, 5e6};
+
+const Pool& poolOf(const ModelEntry& entry) {
+    if (entry.parameterKey == "kij") return kCubicPool;
+    return entry.parameterKey.empty() ? kBroadPool : kActivityPool;
+}
 
 struct Tally {
     int answered = 0, refused = 0, wrong = 0;
@@ -200,8 +203,10 @@ void auditState(Audit& audit, const std::string& modelName, const Mixture& mixtu
 
 int run(int states, unsigned long seed) {
     Audit audit{std::mt19937_64(seed), {}, {}};
-    for (const Pool& pool : kPools) {
-        for (const std::string& modelName : pool.models) {
+    for (const ModelEntry& entry : modelTable()) {
+        const Pool& pool = poolOf(entry);
+        const std::string modelName(entry.name);
+        {
             for (int s = 0; s < states; ++s) {
                 // Two to four compounds, one now and then alone.
                 std::vector<std::string> names = pool.compounds;

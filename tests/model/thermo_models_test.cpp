@@ -26,7 +26,12 @@ using testing::builtIn;
 using testing::required;
 
 const std::vector<double> kPure{1.0};
-const std::string kAllModels[] = {"ideal", "peng-robinson", "srk", "nrtl", "wilson"};
+// Every model of the model table.
+const std::vector<std::string> kAllModels = [] {
+    std::vector<std::string> names;
+    for (const ModelEntry& entry : modelTable()) names.emplace_back(entry.name);
+    return names;
+}();
 
 Mixture under(const std::string& model, const std::vector<std::string>& names) {
     std::vector<Compound> compounds;
