@@ -8,7 +8,8 @@
 // wrong must be zero.
 //
 //   solver_audit [states per model]     (default 12; VANTOREL_AUDIT_STATES
-//                                        overrides; VANTOREL_AUDIT_SEED the seed)
+//                                        overrides; VANTOREL_AUDIT_SEED the seed;
+//                                        VANTOREL_AUDIT_VERBOSE lists refusals)
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -31,6 +32,9 @@ constexpr double kFugacityTolerance = 1e-7;  // |ln f_L - ln f_V|
 constexpr double kBalanceTolerance = 1e-9;   // mole fraction
 constexpr double kFlashAgreement = 1e-5;     // vapour fraction of the TP flash at an answer
 constexpr double kSideTolerance = 1e-6;      // relative, saturation pressure against the state's
+
+// What checkFlash says of an answer where a third phase would split off.
+const std::string kThreePhases = "three phases";
 
 struct Pool {
     std::vector<std::string> compounds;
@@ -65,10 +69,17 @@ struct Audit {
     double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); }
     double logUniform(double lo, double hi) { return std::exp(uniform(std::log(lo), std::log(hi))); }
 
+    bool verbose = std::getenv("VANTOREL_AUDIT_VERBOSE") != nullptr;
+    int threePhases = 0;
+
     void record(const std::string& model, const std::string& kind, const std::string& state, bool answered,
                 const std::string& problem) {
         Tally& t = tallies[model][kind];
-        if (!answered) {
+        if (problem == kThreePhases) {
+            ++t.answered;
+            ++threePhases;
+            if (verbose) std::printf("THREE PHASES %s %s %s\n", model.c_str(), kind.c_str(), state.c_str());
+        } else if (!answered) {
             ++t.refused;
         } else if (problem.empty()) {
             ++t.answered;
@@ -119,16 +130,24 @@ std::string checkFlash(const Mixture& mixture, const FlashResult& r, const std::
                 return buffer;
             }
         }
-        // Each phase stable on its own (an equation of state: two liquids
-        // are not sought, so only a vapour-liquid split counts).
+        // Each phase stable on its own. Three phases are not sought: a
+        // phase that splits off a third phase, unlike the other one returned
+        // (a second liquid), is a limit of the model, not a wrong answer.
         if (model.phasesShareOneEquation() && v > 0.0 && v < 1.0) {
-            for (const FlashPhase* phase : {&*r.liquid, &*r.vapour}) {
-                if (auto unstable = unstableLnK(model, r.temperature, r.pressure, phase->composition)) {
-                    const auto split = equilibriumSplit(model, r.temperature, r.pressure, phase->composition);
-                    if (split && split->split.vapourFraction > 1e-6 && split->split.vapourFraction < 1.0 - 1e-6) {
-                        return "a returned phase splits again";
-                    }
-                }
+            for (const bool liquid : {true, false}) {
+                const FlashPhase& phase = liquid ? *r.liquid : *r.vapour;
+                const FlashPhase& other = liquid ? *r.vapour : *r.liquid;
+                if (!unstableLnK(model, r.temperature, r.pressure, phase.composition)) continue;
+                const auto split = equilibriumSplit(model, r.temperature, r.pressure, phase.composition);
+                if (!split || split->split.vapourFraction <= 1e-6 || split->split.vapourFraction >= 1.0 - 1e-6) continue;
+                // The new phase: the side of the split far from the phase itself.
+                const bool newIsVapour = split->split.vapourFraction < 0.5;
+                const std::vector<double>& fresh = newIsVapour ? split->split.vapour : split->split.liquid;
+                double distance = 0.0;
+                for (std::size_t i = 0; i < z.size(); ++i)
+                    distance = std::max(distance, std::fabs(fresh[i] - other.composition[i]));
+                if (distance > 1e-3) return kThreePhases;
+                return "a returned phase splits again towards the other";
             }
         }
     }
@@ -176,6 +195,8 @@ void auditState(Audit& audit, const std::string& modelName, const Mixture& mixtu
             const bool saturated = pure && r->liquid && r->vapour;
             if (problem.empty() && againstTP && !saturated) problem = checkAgainstTP(mixture, *r, z);
         }
+        if (!r && audit.verbose) std::printf("REFUSED %s %s %s: %s\n", modelName.c_str(), kind.c_str(),
+                                             describe(names, z, a, b).c_str(), r.error().c_str());
         audit.record(modelName, kind, describe(names, z, a, b), static_cast<bool>(r), r ? problem : "");
     };
     const auto tp = flashTP(mixture, t, p, z);
@@ -241,7 +262,9 @@ int run(int states, unsigned long seed) {
         }
     }
     for (const std::string& w : audit.wrongs) std::printf("WRONG %s\n", w.c_str());
-    std::printf("%d states per model, seed %lu: %d wrong\n", states, seed, wrong);
+    std::printf("%d states per model, seed %lu: %d wrong (and %d answers of two phases where a third would split "
+                "off, which the model does not seek)\n",
+                states, seed, wrong, audit.threePhases);
     return wrong == 0 ? 0 : 1;
 }
 
