@@ -304,7 +304,13 @@ Result<SplitPoint> mixturePoint(const PropertyModel& model, SaturationKind kind,
     }
     std::string text = what;
     if (lastUnstable > 0.0) {
-        text += "it is two phases from about " + formatNumber(firstUnstable) + " to " + formatNumber(lastUnstable) + unit;
+        double t, p;
+        scanState(free, held, 0.0, t, p);
+        const bool fromBottom = firstUnstable == (free == FreeVariable::pressure ? p : t);
+        scanState(free, held, steps, t, p);
+        const bool toTop = lastUnstable == (free == FreeVariable::pressure ? p : t);
+        text += "it is two phases from " + std::string(fromBottom ? "below " : "about ") + formatNumber(firstUnstable) +
+                " to " + (toTop ? "beyond " : "about ") + formatNumber(lastUnstable) + unit;
     } else {
         text += "its two-phase region is narrower than the scan";
     }

@@ -33,7 +33,8 @@ constexpr double kBalanceTolerance = 1e-9;   // mole fraction
 constexpr double kFlashAgreement = 1e-5;     // vapour fraction of the TP flash at an answer
 constexpr double kSideTolerance = 1e-6;      // relative, saturation pressure against the state's
 
-// What checkFlash says of an answer where a third phase would split off.
+// What the checks say of an answer where a phase the model does not seek
+// would split off: a second liquid, or a third phase.
 const std::string kThreePhases = "three phases";
 
 struct Pool {
@@ -172,7 +173,15 @@ std::string checkOnePhase(const Mixture& mixture, const FlashResult& r, const st
     const PropertyModel& model = mixture.model();
     if (r.liquid && r.vapour) return "";
     if (model.phasesShareOneEquation()) {
-        return unstableLnK(model, r.temperature, r.pressure, z) ? "a single phase the tangent-plane test splits" : "";
+        const auto unstable = unstableLnK(model, r.temperature, r.pressure, z);
+        if (!unstable) return "";
+        // A liquid that would split off a second liquid: not sought.
+        const std::vector<double> trial = incipientComposition(
+            unstable->trial == Phase::vapour ? SaturationKind::bubble : SaturationKind::dew, unstable->lnK, z);
+        if (r.liquid && model.rootKind(unstable->trial, r.temperature, r.pressure, trial) == Phase::liquid) {
+            return kThreePhases;
+        }
+        return "a single phase the tangent-plane test splits";
     }
     // Liquid lies above its bubble pressure, vapour below its dew pressure.
     const bool liquid = r.liquid.has_value();
@@ -262,8 +271,8 @@ int run(int states, unsigned long seed) {
         }
     }
     for (const std::string& w : audit.wrongs) std::printf("WRONG %s\n", w.c_str());
-    std::printf("%d states per model, seed %lu: %d wrong (and %d answers of two phases where a third would split "
-                "off, which the model does not seek)\n",
+    std::printf("%d states per model, seed %lu: %d wrong (and %d answers where a second liquid or a third phase "
+                "would split off, which the model does not seek)\n",
                 states, seed, wrong, audit.threePhases);
     return wrong == 0 ? 0 : 1;
 }
