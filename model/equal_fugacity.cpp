@@ -10,11 +10,11 @@ namespace vantorel::model {
 
 namespace {
 
-constexpr int kMaxNewtonSteps = 60;
+constexpr int kMaxNewtonSteps = 100;
 constexpr int kMaxHalvings = 12;
 constexpr double kResidualTolerance = 1e-11;
 constexpr double kDifferenceStep = 1e-7;
-constexpr double kMaxLnKStep = 2.0;        // per step, so that a bad Jacobian cannot throw K far off
+constexpr double kMaxLnKStep = 10.0;       // per step, so that a bad Jacobian cannot throw K far off
 constexpr double kMaxLnFreeStep = 0.25;    // ln T or ln P per step
 constexpr double kLnKLimit = 300.0;        // as the Rachford-Rice split caps them
 constexpr double kTrivialLnK = 1e-4;

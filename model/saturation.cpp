@@ -163,11 +163,21 @@ struct Boundary {
     SaturationKind kind;
 };
 
+// Kay's rule: the pseudo-critical temperature sum x_i Tc_i of a phase.
+double pseudoCriticalTemperature(const PropertyModel& model, std::span<const double> x) {
+    double t = 0.0;
+    for (std::size_t i = 0; i < x.size(); ++i) t += x[i] * model.compounds()[i].criticalTemperature;
+    return t;
+}
+
 // Which kind of point a converged solution of kind solvedAs is: a bubble
-// point's incipient phase is the lighter, a dew point's the denser, and the
-// lighter of the two must be a vapour where the model can tell (else the
-// two are liquids, and the point is none). A solution whose phases are the
-// other way round is that kind's point if its equations hold read so.
+// point's incipient phase is the lighter, a dew point's the denser. Where
+// the lighter of the two is a liquid, the two are liquids and the point is
+// none: liquid by the model's phase identification, and below its own
+// pseudo-critical temperature (near a mixture's critical point a vapour
+// can be dense enough to pass for a liquid by the first alone). A solution
+// whose phases are the other way round is that kind's point if its
+// equations hold read so.
 std::optional<Boundary> classified(const PropertyModel& model, std::span<const double> z, SaturationKind solvedAs,
                                    const SplitPoint& point) {
     const std::vector<double> incipient = incipientComposition(solvedAs, point.lnK, z);
@@ -178,8 +188,9 @@ std::optional<Boundary> classified(const PropertyModel& model, std::span<const d
     const double vFeed = model.molarVolume(feedRoot, t, p, z);
     const double vIncipient = model.molarVolume(incipientRoot, t, p, incipient);
     const bool incipientLighter = vIncipient > vFeed;
-    const auto kind = incipientLighter ? model.rootKind(incipientRoot, t, p, incipient) : model.rootKind(feedRoot, t, p, z);
-    if (kind == Phase::liquid) return std::nullopt;
+    const std::span<const double> lighter = incipientLighter ? std::span<const double>(incipient) : z;
+    const auto kind = model.rootKind(incipientLighter ? incipientRoot : feedRoot, t, p, lighter);
+    if (kind == Phase::liquid && t < pseudoCriticalTemperature(model, lighter)) return std::nullopt;
     const SaturationKind found = incipientLighter ? SaturationKind::bubble : SaturationKind::dew;
     if (found == solvedAs) return Boundary{point, found};
     SplitPoint other{t, p, negated(point.lnK)};
@@ -237,12 +248,12 @@ void scanState(FreeVariable free, double held, double k, double& t, double& p) {
 // where that is not the outer end of its region, the ends the tangent-plane
 // scan finds.
 Result<SplitPoint> mixturePoint(const PropertyModel& model, SaturationKind kind, FreeVariable free, double held,
-                                std::span<const double> z) {
+                                std::span<const double> z, bool usualEnd = true) {
     std::string lastProblem;
     std::vector<Boundary> found;
     if (auto start = estimatedPoint(model, kind, free, held, z)) {
         if (auto b = converged(model, z, kind, free, std::move(*start), lastProblem)) {
-            if (b->kind == kind && stableBeyond(model, z, free, *b)) return b->point;
+            if (usualEnd && b->kind == kind && stableBeyond(model, z, free, *b)) return b->point;
             found.push_back(std::move(*b));
         }
     }
@@ -288,7 +299,7 @@ Result<SplitPoint> mixturePoint(const PropertyModel& model, SaturationKind kind,
         const double value = free == FreeVariable::pressure ? b.point.pressure : b.point.temperature;
         const double bestValue = best ? (free == FreeVariable::pressure ? best->point.pressure : best->point.temperature) : 0.0;
         // Highest bubble pressure, lowest dew pressure, lowest bubble temperature, highest dew temperature.
-        const bool higherWanted = (free == FreeVariable::pressure) == (kind == SaturationKind::bubble);
+        const bool higherWanted = ((free == FreeVariable::pressure) == (kind == SaturationKind::bubble)) == usualEnd;
         if (!best || (higherWanted ? value > bestValue : value < bestValue)) best = &b;
     }
     if (best) return best->point;
@@ -365,6 +376,14 @@ Result<double> saturationTemperature(const Mixture& mixture, SaturationKind kind
 
 }  // namespace
 
+Result<SplitPoint> retrogradeDewPoint(const PropertyModel& model, FreeVariable free, double held,
+                                      std::span<const double> z) {
+    if (!model.phasesShareOneEquation() || onlyCompound(z)) {
+        return fail("no retrograde dew point at " + heldText(free, held) + " under this model");
+    }
+    return mixturePoint(model, SaturationKind::dew, free, held, z, false);
+}
+
 Result<SplitPoint> saturationPoint(const PropertyModel& model, SaturationKind kind, FreeVariable free, double held,
                                    std::span<const double> z) {
     const bool atTemperature = free == FreeVariable::pressure;
@@ -429,45 +448,46 @@ SaturationSearch findSaturationTemperature(const PropertyModel& model, Saturatio
         return lnSaturation ? *lnSaturation - lnPressure : std::numeric_limits<double>::quiet_NaN();
     };
     const TemperatureRange range = kTemperatureSearchRange;
-    const double atLowest = excess(range.min);
-    const double atHighest = excess(range.max);
-    double low = range.min, high = range.max;
-    if (std::isnan(atLowest) || std::isnan(atHighest)) {
-        // Under an equation of state the curve ends at the mixture's
-        // critical region, and far below its boiling range the numbers
-        // leave the range of doubles: look for the sign change on a grid
-        // of the temperatures where there is a point.
-        bool anyBelow = false, anyAbove = false, bracketed = false;
+    // Under an equation of state the curve ends at the mixture's critical
+    // region, far below its boiling range the numbers leave the range of
+    // doubles, and an iteration may fail at an extreme temperature: then
+    // the sign change is sought on a grid of the temperatures where there is
+    // a point, and the root between its two.
+    const auto onGrid = [&]() -> SaturationSearch {
+        bool anyBelow = false, anyAbove = false;
         double previousT = 0.0, previous = std::numeric_limits<double>::quiet_NaN();
-        for (int k = 0; k <= kGridSteps && !bracketed; ++k) {
+        for (int k = 0; k <= kGridSteps; ++k) {
             const double t = range.min * std::pow(range.max / range.min, static_cast<double>(k) / kGridSteps);
             const double value = excess(t);
             if (std::isnan(value)) continue;
             (value > 0.0 ? anyAbove : anyBelow) = true;
             if (!std::isnan(previous) && previous <= 0.0 && value > 0.0) {
-                low = previousT;
-                high = t;
-                bracketed = true;
+                const auto root = findRoot(excess, previousT, t, kTemperatureTolerance);
+                if (root) return {SaturationSearch::Outcome::found, *root};
+                return {SaturationSearch::Outcome::unsolved, 0.0};
             }
             previousT = t;
             previous = value;
         }
-        if (!bracketed) {
-            if (anyAbove && !anyBelow) return {SaturationSearch::Outcome::belowRange, 0.0};
-            return {SaturationSearch::Outcome::none, 0.0};
-        }
-    } else if (atLowest > 0.0) {
-        return {SaturationSearch::Outcome::belowRange, 0.0};
-    } else if (atHighest < 0.0) {
-        return {SaturationSearch::Outcome::aboveRange, 0.0};
-    }
-    const auto root = findRoot(excess, low, high, kTemperatureTolerance);
-    // Excess changes sign over the range, so only a non-finite value stops the search.
-    if (!root) return {SaturationSearch::Outcome::aboveRange, 0.0};
+        if (anyAbove && !anyBelow) return {SaturationSearch::Outcome::belowRange, 0.0};
+        if (anyBelow && !anyAbove) return {SaturationSearch::Outcome::aboveRange, 0.0};
+        return {SaturationSearch::Outcome::none, 0.0};
+    };
+    const double atLowest = excess(range.min);
+    const double atHighest = excess(range.max);
+    if (std::isnan(atLowest) || std::isnan(atHighest)) return onGrid();
+    if (atLowest > 0.0) return {SaturationSearch::Outcome::belowRange, 0.0};
+    if (atHighest < 0.0) return {SaturationSearch::Outcome::aboveRange, 0.0};
+    const auto root = findRoot(excess, range.min, range.max, kTemperatureTolerance);
+    if (!root) return onGrid();
     return {SaturationSearch::Outcome::found, *root};
 }
 
 Failure outsideSearchRange(SaturationKind kind, double pressure, const SaturationSearch& search) {
+    if (search.outcome == SaturationSearch::Outcome::unsolved) {
+        return fail("the " + kindName(kind) + " temperature at " + formatNumber(pressure) +
+                    " Pa was not found: the model's " + kindName(kind) + " pressure did not converge near it");
+    }
     if (search.outcome == SaturationSearch::Outcome::none) {
         return fail("there is no " + kindName(kind) + " temperature at " + formatNumber(pressure) +
                     " Pa: the pressure is above the mixture's two-phase region");

@@ -166,6 +166,24 @@ TEST(ActivityModels, EthanolWaterBoilsAndCondensesAtEveryComposition) {
     }
 }
 
+TEST(ActivityModels, ASaturationSearchGetsPastATemperatureWhereTheIterationFails) {
+    // Found by the solver audit: at 30 K NRTL's activity coefficients of
+    // water in the alcohols reach e^47 and the bubble pressure's iteration
+    // failed there; the search then said the bubble temperature at 28.1 kPa
+    // was above 1500 K, and the PH flash answered a liquid at 512 K for the
+    // enthalpy of a vapour. The bubble point lies between the alcohols'
+    // boiling points at that pressure (methanol 310 K, ethanol 324 K).
+    const Mixture mixture = under("nrtl", {"methanol", "water", "ethanol"});
+    const std::vector<double> z{0.346782, 0.0146749, 0.6385431};
+    const double pressure = 28120.28721;
+    const double bubble = required(bubbleTemperature(mixture, pressure, z));
+    EXPECT_GT(bubble, 310.0);
+    EXPECT_LT(bubble, 324.0);
+    const FlashResult ph = required(flashPH(mixture, pressure, 8787.266307, z));
+    EXPECT_EQ(ph.vapourFraction, 1.0);
+    EXPECT_EQ(required(flashTP(mixture, ph.temperature, pressure, z)).vapourFraction, 1.0);
+}
+
 TEST(EveryModel, AVapourFractionOfZeroOrOneReportsTheIncipientPhase) {
     const std::vector<double> z{0.4, 0.6};
     for (const std::string& model : allModels()) {

@@ -159,6 +159,11 @@ std::string checkFlash(const Mixture& mixture, const FlashResult& r, const std::
 std::string checkAgainstTP(const Mixture& mixture, const FlashResult& r, const std::vector<double>& z) {
     const auto tp = flashTP(mixture, r.temperature, r.pressure, z);
     if (!tp) return "the TP flash at the answer fails: " + tp.error();
+    // At a bubble or dew point the TP flash sees the feed alone, whichever
+    // name it gives it (near a critical point a saturated vapour is dense).
+    const bool edge = r.vapourFraction == 0.0 || r.vapourFraction == 1.0;
+    const bool alone = tp->vapourFraction == 0.0 || tp->vapourFraction == 1.0;
+    if (edge && alone) return "";
     if (std::fabs(tp->vapourFraction - r.vapourFraction) > kFlashAgreement) {
         char buffer[160];
         std::snprintf(buffer, sizeof buffer, "the TP flash at the answer gives vapour fraction %.9g, not %.9g",
