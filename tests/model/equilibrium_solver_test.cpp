@@ -134,6 +134,36 @@ TEST(EquationOfState, BubbleAndDewPointsAreDistinctEndsOfTheRegion) {
     }
 }
 
+TEST(EquationOfState, PastTheCriticalPointAVapourFractionLiesBetweenTwoDewPoints) {
+    // Methane-propane 0.9/0.1 at 230 K, above its critical temperature
+    // (Peng-Robinson puts the bubble point at 220 K still, 7.27 MPa): the
+    // region from about 1.1 to 8 MPa is bounded by two dew points, and its
+    // vapour fraction falls from 1 at each to about 0.8 between.
+    const std::vector<double> z{0.9, 0.1};
+    for (const std::string& model : kCubics) {
+        SCOPED_TRACE(model);
+        const Mixture mixture = under(model, {"methane", "propane"});
+        const auto bubble = bubblePressure(mixture, 230.0, z);
+        ASSERT_FALSE(bubble);
+        EXPECT_NE(bubble.error().find("ends in dew points only"), std::string::npos) << bubble.error();
+        const double dew = required(dewPressure(mixture, 230.0, z));
+        const double upper = required(retrogradeDewPoint(mixture.model(), FreeVariable::pressure, 230.0, z)).pressure;
+        EXPECT_GT(upper, 4.0 * dew);
+        EXPECT_NEAR(required(flashTVF(mixture, 230.0, 1.0, z)).pressure, dew, 1e-6 * dew);
+        for (const double v : {0.99, 0.95}) {
+            const FlashResult r = required(flashTVF(mixture, 230.0, v, z));
+            expectEquilibrium(mixture, r, z);
+            EXPECT_GT(r.pressure, dew);
+            EXPECT_LT(r.pressure, upper);
+            EXPECT_NEAR(required(flashTP(mixture, 230.0, r.pressure, z)).vapourFraction, v, 1e-6);
+        }
+        const auto none = flashTVF(mixture, 230.0, 0.5, z);
+        ASSERT_FALSE(none);
+        EXPECT_NE(none.error().find("between its dew points the vapour fraction is at least about"), std::string::npos)
+            << none.error();
+    }
+}
+
 TEST(EquationOfState, APureCompoundSaturatesAtAPressureOrATemperatureAlike) {
     // The PVF flash of carbon dioxide at 4.5 MPa (0.61 Pc) said it was above
     // the two-phase region, though the TVF flash at 283 K gives 4.4855 MPa.
