@@ -25,29 +25,10 @@ namespace {
 
 using testing::builtIn;
 using testing::required;
+using testing::under;
 
 const std::vector<double> kPure{1.0};
 const std::string kCubics[] = {"peng-robinson", "srk"};
-
-// Every model of the model table.
-std::vector<std::string> allModels() {
-    std::vector<std::string> names;
-    for (const ModelEntry& entry : modelTable()) names.emplace_back(entry.name);
-    return names;
-}
-
-Mixture under(const std::string& model, const std::vector<std::string>& names) {
-    std::vector<Compound> compounds;
-    for (const std::string& name : names) compounds.push_back(builtIn(name));
-    ModelChoice choice;
-    choice.model = model;
-    Result<ChosenMixture> chosen = chooseMixture(compounds, choice);
-    if (!chosen) {
-        ADD_FAILURE() << chosen.error();
-        return Mixture::ideal(std::move(compounds));
-    }
-    return std::move(chosen).value().mixture;
-}
 
 // Equal fugacities of both phases of a flash result, and its balance.
 void expectEquilibrium(const Mixture& mixture, const FlashResult& r, std::span<const double> z) {
@@ -216,7 +197,7 @@ TEST(ActivityModels, ASaturationSearchGetsPastATemperatureWhereTheIterationFails
 
 TEST(EveryModel, AVapourFractionOfZeroOrOneReportsTheIncipientPhase) {
     const std::vector<double> z{0.4, 0.6};
-    for (const std::string& model : allModels()) {
+    for (const std::string& model : testing::allModelNames()) {
         const Mixture mixture = under(model, {"benzene", "toluene"});
         for (const double v : {0.0, 1.0}) {
             for (const FlashResult& r : {required(flashPVF(mixture, kStandardAtmosphere, v, z)),
@@ -241,7 +222,7 @@ TEST(EveryModel, StatesOutsideThePhysicalRangeAreRefusedWithIt) {
                  {5.0, 1e5, "outside the model's physical range, 10 to 2000 K"},
                  {300.0, 2e9, "outside the model's physical range, 1 to 1e+09 Pa"},
                  {300.0, 0.1, "outside the model's physical range, 1 to 1e+09 Pa"}};
-    for (const std::string& model : allModels()) {
+    for (const std::string& model : testing::allModelNames()) {
         const Mixture benzene = under(model, {"benzene"});
         for (const auto& c : cases) {
             const auto p = benzene.properties(Phase::vapour, c.temperature, c.pressure, kPure);
@@ -319,7 +300,7 @@ TEST(EquationOfState, PureSaturationPressuresFromTr06To098MatchReferenceEquation
             const VapourPressureEquation& reference = equations[e];
             const Mixture pure = under(m.model, {reference.compound});
             const double tc = builtIn(reference.compound).criticalTemperature;
-            for (const double tr : {0.6, 0.72, 0.8, 0.9, 0.95, 0.98}) {
+            for (const double tr : {0.6, 0.7, 0.72, 0.8, 0.9, 0.95, 0.98}) {
                 if (tr < reference.lowestReducedTemperature) continue;
                 const double t = tr * tc;
                 const double p = required(bubblePressure(pure, t, kPure));
