@@ -214,11 +214,13 @@ void auditState(Audit& audit, const std::string& modelName, const Mixture& mixtu
         audit.record(modelName, kind, describe(names, z, a, b), static_cast<bool>(r), r ? problem : "");
     };
     const auto tp = flashTP(mixture, t, p, z);
-    record("TP", t, p, tp, false);
     if (tp) {
-        const std::string onePhase = checkOnePhase(mixture, *tp, z);
-        if (!onePhase.empty()) audit.record(modelName, "TP", describe(names, z, t, p), true, onePhase);
+        std::string problem = checkFlash(mixture, *tp, z);
+        if (problem.empty()) problem = checkOnePhase(mixture, *tp, z);
+        audit.record(modelName, "TP", describe(names, z, t, p), true, problem);
         record("PH", p, tp->molarEnthalpy, flashPH(mixture, p, tp->molarEnthalpy, z), true);
+    } else {
+        record("TP", t, p, tp, false);
     }
     const double fraction = audit.uniform(0.0, 1.0);
     for (const double v : {0.0, fraction, 1.0}) {
