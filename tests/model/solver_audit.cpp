@@ -7,7 +7,7 @@
 // Prints, per model and kind, how many were answered, refused and wrong;
 // wrong must be zero.
 //
-//   solver_audit [states per model]     (default 12; VANTOREL_AUDIT_STATES
+//   solver_audit [states per model]     (default 40; VANTOREL_AUDIT_STATES
 //                                        overrides; VANTOREL_AUDIT_SEED the seed;
 //                                        VANTOREL_AUDIT_VERBOSE lists refusals)
 #include <algorithm>
@@ -288,7 +288,7 @@ int run(int states, unsigned long seed) {
 }  // namespace vantorel::model
 
 int main(int argc, char** argv) {
-    int states = 12;
+    int states = 40;
     if (const char* text = std::getenv("VANTOREL_AUDIT_STATES")) states = std::atoi(text);
     if (argc > 1) states = std::atoi(argv[1]);
     unsigned long seed = 1;
