@@ -89,7 +89,7 @@ double CubicModel::root(const Mixing& m, Phase phase, double temperature, double
     const double u = c.d1 + c.d2;
     const double w = c.d1 * c.d2;
     const std::vector<double> roots = realCubicRoots(-(1.0 + B - u * B), A + w * B * B - u * B - u * B * B,
-                                                -(A * B + w * B * B + w * B * B * B));
+                                                     -(A * B + w * B * B + w * B * B * B));
     std::vector<double> physical;
     for (double z : roots) {
         if (z > B) physical.push_back(z);

@@ -23,9 +23,9 @@ namespace {
 constexpr double kTemperatureTolerance = 1e-9;  // K
 constexpr double kLnPressureTolerance = 1e-13;  // relative pressure
 constexpr double kVapourFractionTolerance = 1e-14;
-constexpr double kBalanceTolerance = 1e-7;
-constexpr double kCheckTolerance = 1e-6;  // vapour fraction of the TP flash at a vapour-fraction flash's answer
-constexpr int kRetrogradeSteps = 32;      // TP flashes between two dew points  // Rachford-Rice residual of a split, in mole fractions
+constexpr double kBalanceTolerance = 1e-7;  // Rachford-Rice residual of a split, in mole fractions
+constexpr double kCheckTolerance = 1e-6;    // vapour fraction of the TP flash at a vapour-fraction flash's answer
+constexpr int kRetrogradeSteps = 32;        // TP flashes between two dew points
 constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 
 FlashPhase phaseAt(const PropertyModel& model, Phase phase, double temperature, double pressure,
@@ -268,6 +268,24 @@ Result<FlashResult> solvePH(const Mixture& mixture, double pressure, double enth
     return stateAt(*vapourFraction);
 }
 
+// Along a free variable s (ln P with the temperature held, or T with the
+// pressure held): the state at s, the s of a point, and the TP flash's
+// vapour fraction at s less the one sought (not a number where it fails).
+std::pair<double, double> stateAlong(FreeVariable free, double held, double s) {
+    return free == FreeVariable::pressure ? std::pair{held, std::exp(s)} : std::pair{s, held};
+}
+
+double freeValue(FreeVariable free, const SplitPoint& point) {
+    return free == FreeVariable::pressure ? std::log(point.pressure) : point.temperature;
+}
+
+double flashExcess(const PropertyModel& model, FreeVariable free, double held, double vapourFraction,
+                   std::span<const double> z, double s) {
+    const auto [t, p] = stateAlong(free, held, s);
+    const auto split = equilibriumSplit(model, t, p, z);
+    return split ? split->split.vapourFraction - vapourFraction : kNotANumber;
+}
+
 // The split at a fixed vapour fraction along the free variable s (ln P or
 // T) between lo and hi, where excess(s), the TP flash's vapour fraction less
 // the one sought, changes sign: bracketed by the root finder, then pinned
@@ -277,13 +295,10 @@ Result<FlashResult> solvePH(const Mixture& mixture, double pressure, double enth
 Result<FlashResult> pinnedSplit(const PropertyModel& model, FreeVariable free, double held, double vapourFraction,
                                 std::span<const double> z, const std::function<double(double)>& excess, double lo,
                                 double hi, std::vector<double> fallbackLnK) {
-    const auto stateAt = [&](double s) {
-        return free == FreeVariable::pressure ? std::pair{held, std::exp(s)} : std::pair{s, held};
-    };
     const double tolerance = free == FreeVariable::pressure ? kLnPressureTolerance : kTemperatureTolerance;
     const auto root = findRoot(excess, std::min(lo, hi), std::max(lo, hi), tolerance);
     const double s = root.value_or(0.5 * (lo + hi));
-    const auto [t, p] = stateAt(s);
+    const auto [t, p] = stateAlong(free, held, s);
     SplitPoint start{t, p, std::move(fallbackLnK)};
     const auto split = equilibriumSplit(model, t, p, z);
     if (split && split->split.vapourFraction > 0.0 && split->split.vapourFraction < 1.0) start.lnK = split->lnK;
@@ -308,17 +323,11 @@ Result<FlashResult> retrogradeSplit(const PropertyModel& model, FreeVariable fre
     const auto dew = saturationPoint(model, SaturationKind::dew, free, held, z);
     const auto other = retrogradeDewPoint(model, free, held, z);
     if (!dew || !other) return noBubble;
-    const auto variable = [&](const SplitPoint& p) {
-        return free == FreeVariable::pressure ? std::log(p.pressure) : p.temperature;
-    };
-    const double from = variable(*dew), to = variable(*other);
+    const double from = freeValue(free, *dew), to = freeValue(free, *other);
     if (std::fabs(to - from) <= 1e-9 * std::max(1.0, std::fabs(from))) return noBubble;
     const auto excess = [&](double s) {
         if (s == from || s == to) return 1.0 - vapourFraction;
-        const double t = free == FreeVariable::pressure ? held : s;
-        const double p = free == FreeVariable::pressure ? std::exp(s) : held;
-        const auto split = equilibriumSplit(model, t, p, z);
-        return split ? split->split.vapourFraction - vapourFraction : kNotANumber;
+        return flashExcess(model, free, held, vapourFraction, z, s);
     };
     double previous = from, least = 1.0;
     for (int k = 1; k <= kRetrogradeSteps; ++k) {
@@ -356,10 +365,7 @@ Result<FlashResult> splitAlong(const PropertyModel& model, FreeVariable free, do
     };
     if (vapourFraction <= 0.0) return splitOf(*bubble, 0.0);
     if (vapourFraction >= 1.0) return splitOf(*dew, 1.0);
-    const auto variable = [&](const SplitPoint& p) {
-        return free == FreeVariable::pressure ? std::log(p.pressure) : p.temperature;
-    };
-    const double atBubble = variable(*bubble), atDew = variable(*dew);
+    const double atBubble = freeValue(free, *bubble), atDew = freeValue(free, *dew);
     if (atBubble == atDew) {
         // A pure compound: both phases of the feed's composition side by side.
         return bothPhases(model, bubble->temperature, bubble->pressure,
@@ -368,10 +374,7 @@ Result<FlashResult> splitAlong(const PropertyModel& model, FreeVariable free, do
     const auto excess = [&](double s) {
         if (s == atBubble) return -vapourFraction;
         if (s == atDew) return 1.0 - vapourFraction;
-        const double t = free == FreeVariable::pressure ? held : s;
-        const double p = free == FreeVariable::pressure ? std::exp(s) : held;
-        const auto split = equilibriumSplit(model, t, p, z);
-        return split ? split->split.vapourFraction - vapourFraction : kNotANumber;
+        return flashExcess(model, free, held, vapourFraction, z, s);
     };
     // The fallback first estimate: a blend of the two saturation points.
     std::vector<double> blend;

@@ -78,9 +78,8 @@ Result<double> pureLnSaturationPressure(const PropertyModel& model, SaturationKi
     }
     double lo = -std::numeric_limits<double>::infinity();
     double hi = std::log(compound.criticalPressure);
-    double lnP = std::min(hi - 1e-6, std::log(compound.criticalPressure) +
-                                         5.373 * (1.0 + compound.acentricFactor) *
-                                             (1.0 - compound.criticalTemperature / temperature));
+    // The model's estimate: its K-value at 1 Pa is the vapour pressure it expects.
+    double lnP = std::min(hi - 1e-6, model.initialLnKValues(temperature, 1.0)[k]);
     for (int step = 0; step < kMaxPureSteps; ++step) {
         const double pressure = std::exp(lnP);
         if (!(pressure > 1e-300)) break;
@@ -122,11 +121,7 @@ SaturationSearch pureSaturationTemperature(const PropertyModel& model, double pr
     };
     const double high = compound.criticalTemperature * (1.0 - 1e-7);
     if (!(excess(high) > 0.0)) return {SaturationSearch::Outcome::none, 0.0};
-    // Wilson's estimate at a thousandth of the pressure lies below the point.
-    const double wilson = compound.criticalTemperature /
-                          (1.0 - (lnPressure - std::log(1e3) - std::log(compound.criticalPressure)) /
-                                     (5.373 * (1.0 + compound.acentricFactor)));
-    double low = std::clamp(wilson, kTemperatureSearchRange.min, high);
+    double low = std::max(kTemperatureSearchRange.min, 0.5 * compound.criticalTemperature);
     while (!(excess(low) < 0.0)) {
         if (low <= kTemperatureSearchRange.min) return {SaturationSearch::Outcome::belowRange, 0.0};
         low = std::max(kTemperatureSearchRange.min, 0.8 * low);
