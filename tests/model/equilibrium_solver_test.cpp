@@ -352,6 +352,29 @@ TEST(EquationOfState, CompressedLiquidsAndSupercriticalFluidsAreNamedAndDenseAsP
     }
 }
 
+// ---- The model table ----
+
+TEST(ModelTable, EachRowMakesItsModelAndNamesItsParameters) {
+    // Each row's factory makes the model of its name, found by that name; a
+    // row that takes binary parameters has a reader for them, and its
+    // parameters are refused by every model of another key.
+    for (const ModelEntry& entry : modelTable()) {
+        SCOPED_TRACE(std::string(entry.name));
+        ASSERT_EQ(findModel(entry.name), &entry);
+        EXPECT_EQ(under(std::string(entry.name), {"benzene", "toluene"}).model().name(), entry.name);
+        EXPECT_EQ(entry.parameterKey.empty(), entry.readParameter == nullptr);
+        EXPECT_NE(modelNameList().find(std::string(entry.name)), std::string::npos);
+    }
+    EXPECT_EQ(findModel("van-der-waals"), nullptr);
+    ModelChoice kij;
+    kij.kij.push_back({"benzene", "toluene", 0.01});
+    for (const ModelEntry& entry : modelTable()) {
+        kij.model = std::string(entry.name);
+        const auto made = chooseMixture({builtIn("benzene"), builtIn("toluene")}, kij);
+        EXPECT_EQ(static_cast<bool>(made), entry.parameterKey == "kij") << entry.name;
+    }
+}
+
 // ---- The kernels' edges ----
 
 TEST(Kernels, CubicRoots) {
@@ -433,7 +456,9 @@ TEST(Kernels, RootFinder) {
     for (const Case& c : cases) {
         const std::optional<double> root = findRoot(c.f, c.lo, c.hi, 1e-12);
         ASSERT_EQ(root.has_value(), c.root.has_value()) << c.what;
-        if (root) EXPECT_NEAR(*root, *c.root, 1e-10) << c.what;
+        if (root) {
+            EXPECT_NEAR(*root, *c.root, 1e-10) << c.what;
+        }
     }
 }
 
