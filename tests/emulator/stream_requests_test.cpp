@@ -205,14 +205,10 @@ struct OnePhaseState {
     std::int32_t position;
 };
 
-TEST(GetEquilibrium, ReportsOnlyThePhasePresentOutsideAndAtTheEdgesOfTheTwoPhaseRegion) {
+TEST(GetEquilibrium, ReportsOnlyThePhasePresentOutsideTheTwoPhaseRegion) {
     const OnePhaseState states[] = {
         {"subcooled liquid", {"temperature", 300.0}, kPressure, kLiquidPosition},
         {"superheated vapour", {"temperature", 450.0}, kPressure, kVaporPosition},
-        {"bubble point at a pressure", kPressure, {"vaporFraction", 0.0}, kLiquidPosition},
-        {"dew point at a pressure", {"vaporFraction", 1.0}, kPressure, kVaporPosition},
-        {"bubble point at a temperature", kTemperature, {"vaporFraction", 0.0}, kLiquidPosition},
-        {"dew point at a temperature", kTemperature, {"vaporFraction", 1.0}, kVaporPosition},
     };
     ServedUnit served;
     for (const OnePhaseState& s : states) {
@@ -223,6 +219,33 @@ TEST(GetEquilibrium, ReportsOnlyThePhasePresentOutsideAndAtTheEdgesOfTheTwoPhase
         ASSERT_EQ(e.compositions.size(), 2u);
         EXPECT_NEAR(e.compositions[0], 0.3, 1e-12);
         EXPECT_NEAR(e.compositions[1], 0.7, 1e-12);
+    }
+}
+
+TEST(GetEquilibrium, ReportsTheIncipientPhaseOfZeroAmountAtTheEdgesOfTheTwoPhaseRegion) {
+    // Vapour first, then liquid; the feed's phase has the feed's composition,
+    // the first bubble (or drop) is richer (poorer) in the lighter benzene.
+    const struct {
+        const char* what;
+        Condition first, second;
+        double vapourAmount;
+    } states[] = {
+        {"bubble point at a pressure", kPressure, {"vaporFraction", 0.0}, 0.0},
+        {"dew point at a pressure", {"vaporFraction", 1.0}, kPressure, 1.0},
+        {"bubble point at a temperature", kTemperature, {"vaporFraction", 0.0}, 0.0},
+        {"dew point at a temperature", kTemperature, {"vaporFraction", 1.0}, 1.0},
+    };
+    ServedUnit served;
+    for (const auto& s : states) {
+        SCOPED_TRACE(s.what);
+        const Equilibrium e = equilibriumAt(served, {0.3, 0.7}, s.first, s.second);
+        EXPECT_EQ(e.positions, (std::vector<std::int32_t>{kVaporPosition, kLiquidPosition}));
+        EXPECT_EQ(e.amounts, (std::vector<double>{s.vapourAmount, 1.0 - s.vapourAmount}));
+        ASSERT_EQ(e.compositions.size(), 4u);  // benzene in vapour, in liquid; toluene in vapour, in liquid
+        const bool bubble = s.vapourAmount == 0.0;
+        EXPECT_NEAR(e.compositions[bubble ? 1 : 0], 0.3, 1e-12);
+        EXPECT_GT(e.compositions[0], e.compositions[1]);
+        EXPECT_NEAR(e.compositions[0] + e.compositions[2], 1.0, 1e-12);
     }
 }
 

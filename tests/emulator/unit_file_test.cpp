@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ThermoWithoutModel", [](Json& u) { u["thermo"] = Json::object(); }, "unit.json: thermo.model: missing"},
         BadCase{"KijOnActivityModel",
                 [](Json& u) { u["thermo"] = Json::parse(R"({"model": "nrtl", "kij": [{"i": "benzene", "j": "toluene", "value": 0.01}]})"); },
-                "unit.json: thermo: kij does not apply to nrtl"},
+                "unit.json: thermo.kij[0].i: kij parameters do not apply to the model \"nrtl\""},
         BadCase{"NrtlPairsOnWilson",
                 [](Json& u) {
                     u["thermo"] = Json::parse(R"({"model": "wilson", "nrtl": [{"i": "benzene", "j": "toluene", "alpha": 0.3}]})");
