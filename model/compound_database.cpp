@@ -10,6 +10,7 @@
 
 #include "model/embedded_data.h"
 #include "model/text.h"
+#include "model/unifac_groups.h"
 
 namespace vantorel::model {
 
@@ -199,6 +200,23 @@ LiquidDensityCorrelation readLiquidDensity(FieldReader group) {
     return result;
 }
 
+// {"CH3": 1, "OH": 1, "source": ...}: whole positive counts of known subgroups.
+std::vector<UnifacGroupCount> readUnifacGroups(const Json& groups, FieldReader reader) {
+    std::vector<UnifacGroupCount> counts;
+    for (const auto& [name, count] : groups.items()) {
+        if (name == "source") continue;
+        if (!findUnifacSubgroup(name)) {
+            reader.report("'" + name + "' is no UNIFAC subgroup");
+        } else if (!count.is_number_integer() || count.get<int>() <= 0) {
+            reader.report(name + " must be a whole positive count");
+        } else {
+            counts.push_back({name, count.get<int>()});
+        }
+    }
+    if (counts.empty()) reader.report("names no subgroup");
+    return counts;
+}
+
 Compound readCompound(const Json& entry, std::size_t index, const Json& sources,
                       std::string& problem) {
     Compound compound;
@@ -241,6 +259,9 @@ Compound readCompound(const Json& entry, std::size_t index, const Json& sources,
                                    vaporisation.number("C4"),   vaporisation.range()};
 
     compound.liquidDensity = readLiquidDensity(reader.group("liquidDensity"));
+    if (entry.contains("unifacGroups")) {
+        compound.unifacGroups = readUnifacGroups(entry["unifacGroups"], reader.group("unifacGroups"));
+    }
     return compound;
 }
 

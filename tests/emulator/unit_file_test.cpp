@@ -77,7 +77,20 @@ TEST(UnitFile, TheThermoKeyChoosesTheModelAndSaysWhichPairsAreIdeal) {
     ASSERT_TRUE(loaded) << error;
     EXPECT_EQ(loaded->mixture.model().name(), "nrtl");
     EXPECT_EQ(loaded->unit.thermoNotes,
-              (std::vector<std::string>{"no binary parameters for benzene - toluene: taken as ideal (zero)"}));
+              (std::vector<std::string>{"binary parameters estimated from UNIFAC for benzene - toluene"}));
+
+    // Nitrogen has no UNIFAC groups: its pair stays ideal, and UNIFAC says so.
+    unit["compounds"][1] = "nitrogen";
+    loaded = parse(unit, error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(loaded->unit.thermoNotes,
+              (std::vector<std::string>{"no binary parameters for benzene - nitrogen: taken as ideal (zero)"}));
+    unit["thermo"] = {{"model", "unifac"}};
+    loaded = parse(unit, error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(loaded->mixture.model().name(), "unifac");
+    EXPECT_EQ(loaded->unit.thermoNotes,
+              (std::vector<std::string>{"no UNIFAC groups for nitrogen: taken as ideal with every other compound"}));
 }
 
 struct BadCase {
@@ -163,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "unit.json: expected an object with the unit's keys, found a list"},
         BadCase{"UnknownModel", [](Json& u) { u["thermo"] = {{"model", "van-der-waals"}}; },
                 "unit.json: thermo: unknown model \"van-der-waals\"; the models are ideal, peng-robinson, srk, nrtl, "
-                "wilson"},
+                "wilson, unifac"},
         BadCase{"ThermoWithoutModel", [](Json& u) { u["thermo"] = Json::object(); }, "unit.json: thermo.model: missing"},
         BadCase{"KijOnActivityModel",
                 [](Json& u) { u["thermo"] = Json::parse(R"({"model": "nrtl", "kij": [{"i": "benzene", "j": "toluene", "value": 0.01}]})"); },
@@ -184,6 +197,21 @@ INSTANTIATE_TEST_SUITE_P(
                     u["thermo"] = Json::parse(R"({"model": "wilson", "wilson": [{"i": "benzene", "j": "toluene", "alpha": 0.3}]})");
                 },
                 "unit.json: thermo.wilson[0].alpha: unknown key"},
+        BadCase{"PairGivenTwice",
+                [](Json& u) {
+                    u["thermo"] = Json::parse(R"({"model": "nrtl", "nrtl": [{"i": "benzene", "j": "toluene", "alpha": 0.3},
+                                                                            {"i": "toluene", "j": "benzene", "alpha": 0.3}]})");
+                },
+                "unit.json: thermo: nrtl[1]: the pair benzene - toluene is given twice"},
+        BadCase{"KijGivenTwice",
+                [](Json& u) {
+                    u["thermo"] = Json::parse(R"({"model": "srk", "kij": [{"i": "benzene", "j": "toluene", "value": 0.01},
+                                                                          {"i": "benzene", "j": "toluene", "value": 0.02}]})");
+                },
+                "unit.json: thermo: kij[1]: the pair benzene - toluene is given twice"},
+        BadCase{"ParametersForUnifac",
+                [](Json& u) { u["thermo"] = Json::parse(R"({"model": "unifac", "kij": [{"i": "benzene", "j": "toluene", "value": 0.01}]})"); },
+                "unit.json: thermo: unifac takes no binary parameters"},
         BadCase{"UnknownThermoKey", [](Json& u) { u["thermo"] = {{"model", "srk"}, {"kji", Json::array()}}; },
                 "unit.json: thermo.kji: unknown key"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -26,7 +26,7 @@ using testing::builtIn;
 using testing::required;
 
 const std::vector<double> kPure{1.0};
-const std::string kAllModels[] = {"ideal", "peng-robinson", "srk", "nrtl", "wilson"};
+const std::string kAllModels[] = {"ideal", "peng-robinson", "srk", "nrtl", "wilson", "unifac"};
 
 Mixture under(const std::string& model, const std::vector<std::string>& names) {
     std::vector<Compound> compounds;

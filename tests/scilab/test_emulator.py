@@ -138,7 +138,7 @@ class Examples(EmulatorTest):
 
     def test_every_model_runs_every_example(self):
         for name in ("flash_drum", "heater", "mixer", "ethanol_water", "natural_gas"):
-            for model in ("ideal", "peng-robinson", "srk", "nrtl", "wilson"):
+            for model in ("ideal", "peng-robinson", "srk", "nrtl", "wilson", "unifac"):
                 with self.subTest(example=name, model=model):
                     done, results = self.run_unit(*example(name), "--set", json.dumps({"model": model}).join(
                         ["thermo=", ""]))
