@@ -73,9 +73,12 @@ Json streamsJson(const StreamTable& table) {
 std::string summaryText(const Unit& unit, const RunResult& result) {
     std::string out = unit.name + ": ";
     out += result.end.completed ? "the script ran to its end\n" : "the script stopped: " + result.end.error + "\n";
-    if (unit.thermoModel != "ideal") {
+    if (unit.thermoModel != "ideal" || unit.enthalpiesFromElements) {
         out += "\nThermodynamics: " + unit.thermoModel + "\n";
         for (const std::string& note : unit.thermoNotes) out += "  " + note + "\n";
+        if (unit.enthalpiesFromElements)
+            out += "  enthalpies referred to the elements: each includes the ideal-gas enthalpies of formation at "
+                   "298.15 K\n";
     }
 
     out += "\nStreams\n" + streamTableText(result.streams);

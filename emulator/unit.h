@@ -51,6 +51,7 @@ struct Unit {
     std::vector<Parameter> parameters;
     std::string thermoModel = "ideal";     // the property model the unit file chose
     std::vector<std::string> thermoNotes;  // what the run's summary says of it once (pairs taken as ideal)
+    bool enthalpiesFromElements = false;   // enthalpies include the enthalpies of formation
 };
 
 }  // namespace vantorel::emulator

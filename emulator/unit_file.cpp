@@ -1,5 +1,6 @@
 #include "emulator/unit_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,7 @@
 
 #include "emulator/unit_checks.h"
 #include "model/compound_database.h"
+#include "model/formation_reference.h"
 #include "model/model_choice.h"
 
 namespace vantorel::emulator {
@@ -135,9 +137,14 @@ std::vector<model::Compound> readCompounds(ObjectReader& root, LoadedUnit& loade
     return found;
 }
 
+// The reference of every enthalpy: each compound's ideal gas at 298.15 K,
+// or the elements.
+constexpr const char* kEnthalpyReferences[] = {"idealGas", "elements"};
+
 // "thermo": {"model": NAME, "kij": [{"i", "j", "value"}], "nrtl" or "wilson":
-// [{"i", "j", "aij", "aji", "bij", "bji", "alpha"}]}; without it the ideal model.
-model::ModelChoice readThermo(ObjectReader& root, std::vector<Problem>& problems) {
+// [{"i", "j", "aij", "aji", "bij", "bji", "alpha"}], "enthalpyReference":
+// "idealGas" or "elements"}; without it the ideal model.
+model::ModelChoice readThermo(ObjectReader& root, std::vector<Problem>& problems, std::string& enthalpyReference) {
     model::ModelChoice choice;
     const Json* thermo = root.get("thermo", false);
     if (thermo == nullptr) return choice;
@@ -147,6 +154,11 @@ model::ModelChoice readThermo(ObjectReader& root, std::vector<Problem>& problems
     }
     ObjectReader reader(*thermo, "thermo", problems);
     reader.text("model", choice.model);
+    if (reader.text("enthalpyReference", enthalpyReference, false) &&
+        std::find(std::begin(kEnthalpyReferences), std::end(kEnthalpyReferences), enthalpyReference) ==
+            std::end(kEnthalpyReferences))
+        reader.problem(reader.keyPath("enthalpyReference"),
+                       "\"" + enthalpyReference + "\" is no reference; known: idealGas, elements");
     const auto pairList = [&](const char* key, auto read) {
         const Json* list = reader.get(key, false);
         if (list == nullptr) return;
@@ -415,7 +427,8 @@ model::Result<LoadedUnit> parseUnit(std::string_view text, std::string_view name
     ObjectReader root(document, "", problems);
     root.text("name", unit.name);
     std::vector<model::Compound> found = readCompounds(root, loaded, problems);
-    const model::ModelChoice thermo = readThermo(root, problems);
+    std::string enthalpyReference = kEnthalpyReferences[0];
+    const model::ModelChoice thermo = readThermo(root, problems, enthalpyReference);
     unit.phases = textList(root, "phases", false, problems);
     root.text("vaporPhase", unit.vaporPhase, false);
     root.text("liquidPhase", unit.liquidPhase, false);
@@ -445,6 +458,12 @@ model::Result<LoadedUnit> parseUnit(std::string_view text, std::string_view name
             loaded.mixture = std::move(chosen->mixture);
             unit.thermoModel = thermo.model;
             unit.thermoNotes = std::move(chosen->notes);
+            if (enthalpyReference == "elements") {
+                model::Result<model::Mixture> referred = model::referredToElements(loaded.mixture);
+                if (referred) loaded.mixture = std::move(referred).value();
+                else problems.push_back({"thermo.enthalpyReference", referred.error()});
+                unit.enthalpiesFromElements = true;
+            }
         }
     }
 

@@ -73,6 +73,12 @@ struct Compound {
     double acentricFactor = 0.0;               // -
     std::optional<double> normalBoilingPoint;  // K at 101325 Pa; none for a compound that sublimes
 
+    // Of the ideal gas at 298.15 K from the elements in their standard
+    // states, J/mol; every built-in compound has both, a compound of the
+    // user's own may lack them.
+    std::optional<double> enthalpyOfFormation;
+    std::optional<double> gibbsEnergyOfFormation;
+
     VapourPressureCorrelation vapourPressure;
     HeatCapacityPolynomial idealGasHeatCapacity;
     HeatOfVaporisationCorrelation heatOfVaporisation;

@@ -237,6 +237,12 @@ Compound readCompound(const Json& entry, std::size_t index, const Json& sources,
         reader.report("cas '" + compound.cas + "' is not a valid CAS registry number");
     }
 
+    if (entry.contains("formation")) {
+        FieldReader formation = reader.group("formation");
+        compound.enthalpyOfFormation = formation.number("enthalpy");
+        compound.gibbsEnergyOfFormation = formation.number("gibbsEnergy");
+    }
+
     FieldReader constants = reader.group("constants");
     compound.molecularWeight = constants.positive("molecularWeight");
     compound.criticalTemperature = constants.positive("criticalTemperature");

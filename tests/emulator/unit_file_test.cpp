@@ -93,6 +93,31 @@ TEST(UnitFile, TheThermoKeyChoosesTheModelAndSaysWhichPairsAreIdeal) {
               (std::vector<std::string>{"no UNIFAC groups for nitrogen: taken as ideal with every other compound"}));
 }
 
+TEST(UnitFile, EnthalpiesReferredToTheElementsIncludeTheEnthalpiesOfFormation) {
+    // Benzene 82.9 and toluene 50.2 kJ/mol (model/data/compounds.json): the
+    // ideal gas at 298.15 K, zero under the default reference, is their mean.
+    Json unit = goodUnit();
+    unit["thermo"] = Json::parse(R"({"model": "nrtl", "enthalpyReference": "elements"})");
+    std::string error;
+    const std::optional<LoadedUnit> loaded = parse(unit, error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_TRUE(loaded->unit.enthalpiesFromElements);
+    EXPECT_EQ(loaded->mixture.model().name(), "nrtl");
+    const std::vector<double> x{0.5, 0.5};
+    const auto gas = loaded->mixture.properties(model::Phase::vapour, 298.15, 101325, x);
+    ASSERT_TRUE(gas) << gas.error();
+    EXPECT_NEAR(gas->molarEnthalpy, 0.5 * 82900 + 0.5 * 50200, 1e-6);
+    // The liquid moves by the same amount: the reference is per compound.
+    unit["thermo"].erase("enthalpyReference");
+    const std::optional<LoadedUnit> plain = parse(unit, error);
+    ASSERT_TRUE(plain) << error;
+    const auto shifted = loaded->mixture.properties(model::Phase::liquid, 350, 101325, x);
+    const auto unshifted = plain->mixture.properties(model::Phase::liquid, 350, 101325, x);
+    ASSERT_TRUE(shifted && unshifted);
+    EXPECT_NEAR(shifted->molarEnthalpy - unshifted->molarEnthalpy, 0.5 * 82900 + 0.5 * 50200, 1e-6);
+    EXPECT_DOUBLE_EQ(shifted->molarEntropy, unshifted->molarEntropy);
+}
+
 struct BadCase {
     const char* name;
     void (*change)(Json&);
@@ -212,6 +237,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ParametersForUnifac",
                 [](Json& u) { u["thermo"] = Json::parse(R"({"model": "unifac", "kij": [{"i": "benzene", "j": "toluene", "value": 0.01}]})"); },
                 "unit.json: thermo: unifac takes no binary parameters"},
+        BadCase{"UnknownEnthalpyReference",
+                [](Json& u) { u["thermo"] = Json::parse(R"({"model": "ideal", "enthalpyReference": "absolute"})"); },
+                "unit.json: thermo.enthalpyReference: \"absolute\" is no reference; known: idealGas, elements"},
         BadCase{"UnknownThermoKey", [](Json& u) { u["thermo"] = {{"model", "srk"}, {"kji", Json::array()}}; },
                 "unit.json: thermo.kji: unknown key"}),
     [](const auto& info) { return std::string(info.param.name); });
