@@ -73,7 +73,7 @@ Json streamsJson(const StreamTable& table) {
 std::string summaryText(const Unit& unit, const RunResult& result) {
     std::string out = unit.name + ": ";
     out += result.end.completed ? "the script ran to its end\n" : "the script stopped: " + result.end.error + "\n";
-    if (unit.thermoModel != "ideal" || unit.enthalpiesFromElements) {
+    if (unit.thermoModel != "ideal" || unit.enthalpiesFromElements || !unit.thermoNotes.empty()) {
         out += "\nThermodynamics: " + unit.thermoModel + "\n";
         for (const std::string& note : unit.thermoNotes) out += "  " + note + "\n";
         if (unit.enthalpiesFromElements)

@@ -20,17 +20,16 @@ std::string modelList() {
     return text;
 }
 
-// The positions in the mixture of a given pair's two compounds.
+// The positions in the mixture of a given pair's two compounds, named as
+// the unit names its compounds (name, alias or CAS number).
 Result<std::pair<std::size_t, std::size_t>> positionsOf(const std::vector<Compound>& compounds, const std::string& i,
                                                         const std::string& j, const std::string& where) {
     std::size_t found[2];
     const std::string* names[] = {&i, &j};
     for (int k = 0; k < 2; ++k) {
-        const Result<Compound> compound = findCompound(*names[k]);
-        if (!compound) return fail(where + ": " + compound.error());
         std::optional<std::size_t> position;
         for (std::size_t p = 0; p < compounds.size(); ++p) {
-            if (compounds[p].cas == compound->cas) position = p;
+            if (namedBy(compounds[p], *names[k])) position = p;
         }
         if (!position) return fail(where + ": \"" + *names[k] + "\" is not one of the unit's compounds");
         found[k] = *position;

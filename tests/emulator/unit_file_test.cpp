@@ -4,7 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
+
 #include "emulator/unit_file.h"
+#include "model/embedded_data.h"
 
 namespace vantorel::emulator {
 namespace {
@@ -116,6 +120,78 @@ TEST(UnitFile, EnthalpiesReferredToTheElementsIncludeTheEnthalpiesOfFormation) {
     ASSERT_TRUE(shifted && unshifted);
     EXPECT_NEAR(shifted->molarEnthalpy - unshifted->molarEnthalpy, 0.5 * 82900 + 0.5 * 50200, 1e-6);
     EXPECT_DOUBLE_EQ(shifted->molarEntropy, unshifted->molarEntropy);
+}
+
+// The built-in data file's entry of a compound, as a unit file may give it,
+// with its sources' keys turned into their citation texts.
+Json builtInEntry(const std::string& name) {
+    const Json data = Json::parse(model::embeddedCompoundData());
+    for (Json entry : data["compounds"]) {
+        if (entry["name"] != name) continue;
+        for (auto& [key, group] : entry.items())
+            if (group.is_object() && group.contains("source")) group["source"] = data["sources"][group["source"].get<std::string>()];
+        return entry;
+    }
+    ADD_FAILURE() << name;
+    return Json::object();
+}
+
+TEST(UnitFile, CompoundsOfTheUsersOwnAreUsedAndMayReplaceBuiltInOnes) {
+    Json unit = goodUnit();
+    Json benzene = builtInEntry("benzene");
+    benzene["vapourPressure"]["C1"] = 83.0;
+    // A compound outside the built-in data (benzene's numbers under another name).
+    Json other = builtInEntry("benzene");
+    other["name"] = "test oil";
+    other["cas"] = "111-84-2";
+    unit["compoundData"] = {benzene, other};
+    unit["compounds"] = {"benzene", "Test Oil"};
+    unit["thermo"] = Json::parse(R"({"model": "nrtl", "nrtl": [{"i": "benzene", "j": "test oil", "alpha": 0.3}]})");
+    std::string error;
+    const std::optional<LoadedUnit> loaded = parse(unit, error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(loaded->mixture.compounds()[0].vapourPressure.c1, 83.0);
+    EXPECT_EQ(loaded->mixture.compounds()[1].name, "test oil");
+    EXPECT_EQ(loaded->unit.thermoNotes,
+              (std::vector<std::string>{"compound 'benzene' of compoundData[0] replaces the built-in 'benzene'"}));
+}
+
+TEST(UnitFile, CompoundFilesAreReadBesideTheUnitFileAndNeverOutsideIt) {
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "compound-files";
+    std::filesystem::create_directories(folder / "data");
+    Json oil = builtInEntry("benzene");
+    oil["name"] = "test oil";
+    oil["cas"] = "111-84-2";
+    std::ofstream(folder / "data" / "oil.json") << Json{{"compounds", {oil}}}.dump();
+    Json broken = oil;
+    broken.erase("vapourPressure");
+    std::ofstream(folder / "data" / "broken.json") << Json{{"compounds", {broken}}}.dump();
+    const std::string unitName = (folder / "unit.json").string();
+    const auto load = [&](const Json& files) {
+        Json unit = goodUnit();
+        unit["compoundFiles"] = files;
+        unit["compounds"] = {"benzene", "test oil"};
+        return parseUnit(unit.dump(), unitName, {});
+    };
+    const auto good = load({"data/oil.json"});
+    ASSERT_TRUE(good) << good.error();
+    EXPECT_EQ(good->mixture.compounds()[1].cas, "111-84-2");
+
+    const std::string prefix = unitName + ": compoundFiles[0]: ";
+    const struct {
+        std::string file, error;
+    } refusals[] = {
+        {"../oil.json", "\"../oil.json\" leads outside the unit file's folder"},
+        {"data/../../oil.json", "\"data/../../oil.json\" leads outside the unit file's folder"},
+        {"/etc/passwd", "\"/etc/passwd\" is not a path relative to the unit file's folder"},
+        {"data/none.json", (folder / "data/none.json").string() + ": cannot be read"},
+        {"data/broken.json", (folder / "data/broken.json").string() + ": compounds[0].vapourPressure: missing"},
+    };
+    for (const auto& r : refusals) {
+        const auto refused = load({r.file});
+        ASSERT_FALSE(refused) << r.file;
+        EXPECT_EQ(refused.error().substr(0, refused.error().find('\n')), prefix + r.error);
+    }
 }
 
 struct BadCase {
@@ -240,6 +316,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnknownEnthalpyReference",
                 [](Json& u) { u["thermo"] = Json::parse(R"({"model": "ideal", "enthalpyReference": "absolute"})"); },
                 "unit.json: thermo.enthalpyReference: \"absolute\" is no reference; known: idealGas, elements"},
+        BadCase{"OwnCompoundWithoutVapourPressure",
+                [](Json& u) {
+                    Json benzene = builtInEntry("benzene");
+                    benzene.erase("vapourPressure");
+                    u["compoundData"] = {benzene};
+                },
+                "unit.json: compoundData[0].vapourPressure: missing"},
+        BadCase{"OwnCompoundWithABadCasNumber",
+                [](Json& u) {
+                    Json benzene = builtInEntry("benzene");
+                    benzene["cas"] = "71-43-3";
+                    u["compoundData"] = {benzene};
+                },
+                "unit.json: compoundData[0].cas: '71-43-3' is not a valid CAS registry number"},
         BadCase{"UnknownThermoKey", [](Json& u) { u["thermo"] = {{"model", "srk"}, {"kji", Json::array()}}; },
                 "unit.json: thermo.kji: unknown key"}),
     [](const auto& info) { return std::string(info.param.name); });
