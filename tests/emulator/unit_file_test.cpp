@@ -76,12 +76,18 @@ TEST(UnitFile, TheThermoKeyChoosesTheModelAndSaysWhichPairsAreIdeal) {
     EXPECT_EQ(loaded->unit.thermoModel, "peng-robinson");
     EXPECT_TRUE(loaded->unit.thermoNotes.empty());
 
+    // Benzene - toluene is built in (DECHEMA); benzene - n-hexane is not,
+    // and is estimated from UNIFAC.
     unit["thermo"] = {{"model", "nrtl"}};
     loaded = parse(unit, error);
     ASSERT_TRUE(loaded) << error;
     EXPECT_EQ(loaded->mixture.model().name(), "nrtl");
+    EXPECT_TRUE(loaded->unit.thermoNotes.empty());
+    unit["compounds"][1] = "n-hexane";
+    loaded = parse(unit, error);
+    ASSERT_TRUE(loaded) << error;
     EXPECT_EQ(loaded->unit.thermoNotes,
-              (std::vector<std::string>{"binary parameters estimated from UNIFAC for benzene - toluene"}));
+              (std::vector<std::string>{"binary parameters estimated from UNIFAC for benzene - n-hexane"}));
 
     // Nitrogen has no UNIFAC groups: its pair stays ideal, and UNIFAC says so.
     unit["compounds"][1] = "nitrogen";

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "model/activity_estimate.h"
 #include "model/activity_model.h"
 #include "model/constants.h"
 #include "model/equilibrium_ratios.h"
@@ -35,6 +38,17 @@ ChosenMixture chosen(const std::string& model, const std::vector<std::string>& n
         return {Mixture::ideal(std::move(compounds)), {}};
     }
     return std::move(result).value();
+}
+
+// The binary under NRTL or Wilson with the pair's parameters estimated from
+// UNIFAC, whatever the built-in table holds.
+Mixture estimated(ActivityEquation equation, const std::string& first, const std::string& second) {
+    std::vector<Compound> compounds{builtIn(first), builtIn(second)};
+    const std::optional<ActivityParameters> pair = estimateFromUnifac(equation, compounds[0], compounds[1]);
+    if (!pair) ADD_FAILURE() << first << " - " << second;
+    std::vector<ActivityParameters> pairs(4);
+    pairs[1] = pair.value_or(ActivityParameters{});
+    return Mixture(std::make_shared<ActivityModel>(std::move(compounds), equation, pairs));
 }
 
 const ActivityModel& activityModel(const Mixture& mixture) {
@@ -124,13 +138,16 @@ TEST(Unifac, AzeotropesAtOneAtmosphereUnderUnifacAndEstimatedPairs) {
     // 87.7 % (x = 0.681); acetone - chloroform, boiling highest, 64.5 C, 20 %
     // acetone (x = 0.339); benzene - cyclohexane 77.6 C, 55 % (x = 0.568);
     // acetone - methanol 55.7 C, 88 % (x = 0.800); ethanol - water 0.894,
-    // 351.3 K (Gmehling et al., Azeotropic Data, 2nd ed., 2004). Found (x, K), UNIFAC /
-    // NRTL estimated / Wilson estimated: 0.705, 352.90 / 0.674, 352.97 /
-    // 0.700, 352.77; 0.375, 337.54 / 0.370, 337.48 / 0.370, 337.48; 0.550,
-    // 350.54 / 0.550, 350.54 / 0.550, 350.55; 0.779, 328.42 / 0.779, 328.42
-    // / 0.780, 328.42; 0.895, 351.21 / 0.895, 351.30 (built in) / 0.894,
-    // 351.27. The bounds, 0.04 in x and 0.7 K, hold a prediction
-    // by groups to what it can promise, not to these figures.
+    // 351.3 K (Gmehling et al., Azeotropic Data, 2nd ed., 2004). Found (x, K),
+    // UNIFAC / NRTL estimated / Wilson estimated / NRTL as chosen (the
+    // built-in DECHEMA or Aspen pair where there is one, else the estimate):
+    // 0.705, 352.90 / 0.674, 352.97 / 0.700, 352.77 / 0.674, 352.97;
+    // 0.375, 337.54 / 0.370, 337.48 / 0.370, 337.48 / 0.341, 337.62;
+    // 0.550, 350.54 / 0.550, 350.54 / 0.550, 350.55 / 0.550, 350.54;
+    // 0.779, 328.42 / 0.779, 328.42 / 0.780, 328.42 / 0.789, 328.52;
+    // 0.895, 351.21 / 0.910, 351.36 / 0.894, 351.27 / 0.895, 351.30.
+    // The bounds, 0.04 in x and 0.7 K, hold a prediction by groups to what
+    // it can promise, not to these figures.
     struct Case {
         std::string first, second;
         double x1, temperature;
@@ -140,13 +157,22 @@ TEST(Unifac, AzeotropesAtOneAtmosphereUnderUnifacAndEstimatedPairs) {
                           {"benzene", "cyclohexane", 0.568, 350.75},
                           {"acetone", "methanol", 0.800, 328.85},
                           {"ethanol", "water", 0.894, 351.3}};
-    for (const std::string model : {"unifac", "nrtl", "wilson"}) {
+    const struct {
+        std::string name;
+        std::function<Mixture(const Case&)> make;
+    } models[] = {
+        {"unifac", [](const Case& c) { return chosen("unifac", {c.first, c.second}).mixture; }},
+        {"nrtl estimated", [](const Case& c) { return estimated(ActivityEquation::nrtl, c.first, c.second); }},
+        {"wilson estimated", [](const Case& c) { return estimated(ActivityEquation::wilson, c.first, c.second); }},
+        {"nrtl as chosen", [](const Case& c) { return chosen("nrtl", {c.first, c.second}).mixture; }},
+    };
+    for (const auto& model : models) {
         for (const Case& c : cases) {
-            const ChosenMixture mixture = chosen(model, {c.first, c.second});
-            const std::optional<Azeotrope> found = azeotropeOf(mixture.mixture);
-            ASSERT_TRUE(found) << model << ", " << c.first << " - " << c.second;
-            EXPECT_NEAR(found->x1, c.x1, 0.04) << model << ", " << c.first << " - " << c.second;
-            EXPECT_NEAR(found->temperature, c.temperature, 0.7) << model << ", " << c.first << " - " << c.second;
+            const Mixture mixture = model.make(c);
+            const std::optional<Azeotrope> found = azeotropeOf(mixture);
+            ASSERT_TRUE(found) << model.name << ", " << c.first << " - " << c.second;
+            EXPECT_NEAR(found->x1, c.x1, 0.04) << model.name << ", " << c.first << " - " << c.second;
+            EXPECT_NEAR(found->temperature, c.temperature, 0.7) << model.name << ", " << c.first << " - " << c.second;
         }
     }
 }
@@ -154,10 +180,10 @@ TEST(Unifac, AzeotropesAtOneAtmosphereUnderUnifacAndEstimatedPairs) {
 TEST(Unifac, TheNotesNameEveryEstimatedAndEveryIdealPair) {
     // Ethanol - water is built in for NRTL; the other pairs with groups are
     // estimated, those with nitrogen (no groups) stay ideal.
-    const ChosenMixture nrtl = chosen("nrtl", {"ethanol", "water", "acetone", "nitrogen"});
+    const ChosenMixture nrtl = chosen("nrtl", {"ethanol", "water", "n-decane", "nitrogen"});
     EXPECT_EQ(nrtl.notes, (std::vector<std::string>{
-                              "binary parameters estimated from UNIFAC for ethanol - acetone, water - acetone",
-                              "no binary parameters for ethanol - nitrogen, water - nitrogen, acetone - nitrogen: "
+                              "binary parameters estimated from UNIFAC for ethanol - n-decane, water - n-decane",
+                              "no binary parameters for ethanol - nitrogen, water - nitrogen, n-decane - nitrogen: "
                               "taken as ideal (zero)"}));
     const ChosenMixture wilson = chosen("wilson", {"1-propanol", "water"});
     EXPECT_TRUE(wilson.notes.empty());  // built in
