@@ -7,8 +7,8 @@ namespace vantorel::emulator {
 std::vector<ReportedPhase> reportedPhases(const model::FlashResult& flash) {
     std::vector<ReportedPhase> phases;
     const double vapour = flash.vapourFraction;
-    if (flash.vapour && vapour > 0.0) phases.push_back({model::Phase::vapour, vapour, &*flash.vapour});
-    if (flash.liquid && vapour < 1.0) phases.push_back({model::Phase::liquid, 1.0 - vapour, &*flash.liquid});
+    if (flash.vapour) phases.push_back({model::Phase::vapour, vapour, &*flash.vapour});
+    if (flash.liquid) phases.push_back({model::Phase::liquid, 1.0 - vapour, &*flash.liquid});
     return phases;
 }
 

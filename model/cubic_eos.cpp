@@ -226,15 +226,38 @@ std::vector<double> CubicModel::initialLnKValues(double temperature, double pres
     return lnK;
 }
 
+double CubicModel::phaseIdentificationParameter(Phase phase, double temperature, double pressure,
+                                               std::span<const double> x) const {
+    // Pi = v [ (d2P/dT dv) / (dP/dT)_v - (d2P/dv2)_T / (dP/dv)_T ] of the
+    // equation at the root, with D = (v + d1 b)(v + d2 b) and D' = dD/dv.
+    const EquationConstants c = constantsOf(equation_);
+    const Mixing m = mix(temperature, x, true);
+    const double rt = kGasConstant * temperature;
+    const double v = root(m, phase, temperature, pressure) * rt / pressure;
+    const double free = v - m.b;
+    const double d = (v + c.d1 * m.b) * (v + c.d2 * m.b);
+    const double dPrime = 2.0 * v + (c.d1 + c.d2) * m.b;
+    const double dPdT = kGasConstant / free - m.dadT / d;
+    const double d2PdTdv = -kGasConstant / (free * free) + m.dadT * dPrime / (d * d);
+    const double dPdv = -rt / (free * free) + m.a * dPrime / (d * d);
+    const double d2Pdv2 = 2.0 * rt / (free * free * free) + m.a * (2.0 * d - 2.0 * dPrime * dPrime) / (d * d * d);
+    return v * (d2PdTdv / dPdT - d2Pdv2 / dPdv);
+}
+
+std::optional<Phase> CubicModel::rootKind(Phase root, double temperature, double pressure,
+                                          std::span<const double> x) const {
+    return phaseIdentificationParameter(root, temperature, pressure, x) > 1.0 ? Phase::liquid : Phase::vapour;
+}
+
 std::optional<Phase> CubicModel::singlePhaseKind(double temperature, double pressure,
                                                  std::span<const double> x) const {
     const Mixing m = mix(temperature, x, false);
     const double zLiquid = root(m, Phase::liquid, temperature, pressure);
     const double zVapour = root(m, Phase::vapour, temperature, pressure);
     if (zLiquid == zVapour) {
-        // One root: a dense fluid is called liquid, as usual, when v < 1.75 b.
-        const double B = m.b * pressure / (kGasConstant * temperature);
-        return zVapour / B > 1.75 ? Phase::vapour : Phase::liquid;
+        // One root: liquid where the phase identification parameter exceeds
+        // one (the ideal gas has exactly one).
+        return rootKind(Phase::vapour, temperature, pressure, x);
     }
     // Two roots: the one of lower Gibbs energy, sum x_i ln phi_i.
     const auto gibbs = [&](Phase phase) {

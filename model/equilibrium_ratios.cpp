@@ -122,7 +122,7 @@ Phase feedPhase(const PropertyModel& model, double temperature, double pressure,
                : Phase::vapour;
 }
 
-std::optional<std::vector<double>> unstableLnK(const PropertyModel& model, double temperature, double pressure,
+std::optional<Instability> unstableLnK(const PropertyModel& model, double temperature, double pressure,
                                                std::span<const double> z) {
     // Michelsen's test: a trial phase w lowers the Gibbs energy of the feed
     // when its tangent-plane distance is negative. With d_i = ln z_i + ln
@@ -165,7 +165,7 @@ std::optional<std::vector<double>> unstableLnK(const PropertyModel& model, doubl
             const double lnRatio = lnW[i] - std::log(z[i]);
             lnK[i] = trial == Phase::vapour ? lnRatio : -lnRatio;
         }
-        if (sum > 1.0 + 1e-8 && !trivial(lnK)) return lnK;
+        if (sum > 1.0 + 1e-8 && !trivial(lnK)) return Instability{std::move(lnK), trial};
     }
     return std::nullopt;
 }
@@ -192,7 +192,7 @@ Result<SplitAtFraction> equilibriumSplit(const PropertyModel& model, double temp
         // stable, starting from the trial phase that showed it.
         auto unstable = unstableLnK(model, temperature, pressure, z);
         if (!unstable) return onePhase();
-        start = std::move(*unstable);
+        start = std::move(unstable->lnK);
     }
     auto lnK = substitute(
         std::move(start),

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/equal_fugacity.h"
 #include "model/equilibrium_ratios.h"
 #include "model/phase_split.h"
 #include "model/root_finding.h"
@@ -21,7 +22,8 @@ namespace {
 constexpr double kTemperatureTolerance = 1e-9;  // K
 constexpr double kLnPressureTolerance = 1e-13;  // relative pressure
 constexpr double kVapourFractionTolerance = 1e-14;
-constexpr double kBalanceTolerance = 1e-7;  // Rachford-Rice residual of a split, in mole fractions
+constexpr double kBalanceTolerance = 1e-7;
+constexpr double kCheckTolerance = 1e-6;  // vapour fraction of the TP flash at a vapour-fraction flash's answer  // Rachford-Rice residual of a split, in mole fractions
 constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 
 FlashPhase phaseAt(const PropertyModel& model, Phase phase, double temperature, double pressure,
@@ -102,8 +104,15 @@ std::optional<Failure> checkVapourFraction(double vapourFraction) {
     return fail("the vapour fraction must lie between 0 and 1, not " + formatNumber(vapourFraction));
 }
 
+// A flash's answer, or why not; an answer whose temperature or pressure lies
+// outside the model's limits is refused with them.
 Result<FlashResult> withContext(const std::string& flashName, Result<FlashResult> result) {
-    if (result) return result;
+    if (result) {
+        auto problem = checkTemperature(result->temperature);
+        if (!problem) problem = checkPressure(result->pressure);
+        if (!problem) return result;
+        return fail(flashName + ": the answer's " + problem->message.substr(4));
+    }
     return fail(flashName + ": " + result.error());
 }
 
@@ -257,6 +266,70 @@ Result<FlashResult> solvePH(const Mixture& mixture, double pressure, double enth
     return stateAt(*vapourFraction);
 }
 
+// A vapour-fraction flash of a model whose fugacity coefficients depend on
+// the phases' compositions, along the free variable with the other held:
+// between the bubble and dew points the TP flash's vapour fraction runs from
+// 0 to 1, so its root is bracketed there; Newton's method on the full
+// equations then pins the split at exactly this vapour fraction, and the TP
+// flash at the answer must agree before it is returned. At 0 or 1 the bubble
+// or dew point itself, with its incipient phase of zero amount.
+Result<FlashResult> splitAlong(const PropertyModel& model, FreeVariable free, double held, double vapourFraction,
+                               std::span<const double> z) {
+    const auto bubble = saturationPoint(model, SaturationKind::bubble, free, held, z);
+    if (!bubble) return bubble.failure();
+    const auto dew = saturationPoint(model, SaturationKind::dew, free, held, z);
+    if (!dew) return dew.failure();
+    const auto splitOf = [&](const SplitPoint& point, double v) {
+        return bothPhases(model, point.temperature, point.pressure, splitAt(point.lnK, z, v));
+    };
+    if (vapourFraction <= 0.0) return splitOf(*bubble, 0.0);
+    if (vapourFraction >= 1.0) return splitOf(*dew, 1.0);
+    const auto variable = [&](const SplitPoint& p) {
+        return free == FreeVariable::pressure ? std::log(p.pressure) : p.temperature;
+    };
+    const double atBubble = variable(*bubble), atDew = variable(*dew);
+    if (atBubble == atDew) {
+        // A pure compound: both phases of the feed's composition side by side.
+        return bothPhases(model, bubble->temperature, bubble->pressure,
+                          PhaseSplit{vapourFraction, {z.begin(), z.end()}, {z.begin(), z.end()}});
+    }
+    const auto stateAt = [&](double s) {
+        return free == FreeVariable::pressure ? std::pair{held, std::exp(s)} : std::pair{s, held};
+    };
+    const auto excess = [&](double s) {
+        if (s == atBubble) return -vapourFraction;
+        if (s == atDew) return 1.0 - vapourFraction;
+        const auto [t, p] = stateAt(s);
+        const auto split = equilibriumSplit(model, t, p, z);
+        return split ? split->split.vapourFraction - vapourFraction : kNotANumber;
+    };
+    const double tolerance = free == FreeVariable::pressure ? kLnPressureTolerance : kTemperatureTolerance;
+    const auto root = findRoot(excess, std::min(atBubble, atDew), std::max(atBubble, atDew), tolerance);
+    // The first estimate: the TP flash's split at the root, or else a blend
+    // of the two saturation points.
+    const double s = root.value_or(atBubble + vapourFraction * (atDew - atBubble));
+    const auto [t, p] = stateAt(s);
+    SplitPoint start{t, p, {}};
+    const auto split = equilibriumSplit(model, t, p, z);
+    if (split && split->split.vapourFraction > 0.0 && split->split.vapourFraction < 1.0) {
+        start.lnK = split->lnK;
+    } else {
+        for (std::size_t i = 0; i < z.size(); ++i) {
+            start.lnK.push_back((1.0 - vapourFraction) * bubble->lnK[i] + vapourFraction * dew->lnK[i]);
+        }
+    }
+    const auto point = solveAtVapourFraction(model, z, vapourFraction, free, std::move(start));
+    if (!point) return point.failure();
+    const auto check = equilibriumSplit(model, point->temperature, point->pressure, z);
+    if (!check || std::fabs(check->split.vapourFraction - vapourFraction) > kCheckTolerance) {
+        return fail("the split at vapour fraction " + formatNumber(vapourFraction) + " found at " +
+                    formatNumber(point->temperature) + " K and " + formatNumber(point->pressure) +
+                    " Pa is not what the TP flash there gives (" +
+                    (check ? "vapour fraction " + formatNumber(check->split.vapourFraction) : check.error()) + ")");
+    }
+    return splitOf(*point, vapourFraction);
+}
+
 Result<FlashResult> solveTVF(const Mixture& mixture, double temperature, double vapourFraction,
                              std::span<const double> feed) {
     if (auto problem = checkTemperature(temperature)) return *problem;
@@ -264,6 +337,7 @@ Result<FlashResult> solveTVF(const Mixture& mixture, double temperature, double 
     const auto z = checkComposition(feed, mixture.size());
     if (!z) return z.failure();
     const PropertyModel& model = mixture.model();
+    if (model.dependsOnComposition()) return splitAlong(model, FreeVariable::pressure, temperature, vapourFraction, *z);
     const auto lnBubble = lnSaturationPressure(model, SaturationKind::bubble, temperature, *z);
     if (!lnBubble) return lnBubble.failure();
     const auto lnDew = lnSaturationPressure(model, SaturationKind::dew, temperature, *z);
@@ -294,6 +368,7 @@ Result<FlashResult> solvePVF(const Mixture& mixture, double pressure, double vap
     const auto z = checkComposition(feed, mixture.size());
     if (!z) return z.failure();
     const PropertyModel& model = mixture.model();
+    if (model.dependsOnComposition()) return splitAlong(model, FreeVariable::temperature, pressure, vapourFraction, *z);
     const SaturationSearch bubble = findSaturationTemperature(model, SaturationKind::bubble, pressure, *z);
     if (bubble.outcome != SaturationSearch::Outcome::found) {
         return outsideSearchRange(SaturationKind::bubble, pressure, bubble);

@@ -74,6 +74,14 @@ public:
         return std::nullopt;
     }
 
+    // Whether the given root of the phase's equation is liquid-like or
+    // vapour-like, where the model can tell (a cubic, by its phase
+    // identification parameter); nothing where the phase is as named.
+    virtual std::optional<Phase> rootKind(Phase /*root*/, double /*temperature*/, double /*pressure*/,
+                                          std::span<const double> /*x*/) const {
+        return std::nullopt;
+    }
+
 private:
     std::vector<Compound> compounds_;
 };

@@ -1,0 +1,253 @@
+// The solver audit: random states and compositions under every model, every
+// flash kind and the four saturation points, each answer checked against its
+// definition: equal fugacities of the phases returned, the material balance,
+// the stability of a phase returned alone (the tangent-plane test under an
+// equation of state; under the other models, the side of the bubble or dew
+// point it lies on), and the TP flash at the answer giving the same state.
+// Prints, per model and kind, how many were answered, refused and wrong;
+// wrong must be zero.
+//
+//   solver_audit [states per model]     (default 12; VANTOREL_AUDIT_STATES
+//                                        overrides; VANTOREL_AUDIT_SEED the seed)
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/compound_database.h"
+#include "model/equilibrium_ratios.h"
+#include "model/flash.h"
+#include "model/model_choice.h"
+#include "model/saturation.h"
+
+namespace vantorel::model {
+namespace {
+
+constexpr double kFugacityTolerance = 1e-7;  // |ln f_L - ln f_V|
+constexpr double kBalanceTolerance = 1e-9;   // mole fraction
+constexpr double kFlashAgreement = 1e-5;     // vapour fraction of the TP flash at an answer
+constexpr double kSideTolerance = 1e-6;      // relative, saturation pressure against the state's
+
+struct Pool {
+    std::vector<std::string> models;
+    std::vector<std::string> compounds;
+    double lowestTemperature, highestTemperature;  // K
+    double lowestPressure, highestPressure;        // Pa
+};
+
+// Compounds each model describes (a cubic without k_ij does not describe
+// alcohols with water; the activity models get their built-in pairs).
+const Pool kPools[] = {
+    {{"peng-robinson", "srk"},
+     {"methane", "ethane", "propane", "n-butane", "n-pentane", "nitrogen", "carbon dioxide", "benzene", "toluene"},
+     150.0, 550.0, 1e4, 1.5e7},
+    {{"ideal"}, {"methane", "propane", "n-hexane", "benzene", "toluene", "water", "ethanol", "nitrogen"}, 200.0, 600.0,
+     1e3, 5e6},
+    {{"nrtl", "wilson"}, {"ethanol", "water", "1-propanol", "methanol", "benzene", "toluene"}, 280.0, 480.0, 1e3, 1e6},
+};
+
+struct Tally {
+    int answered = 0, refused = 0, wrong = 0;
+};
+
+struct Audit {
+    std::mt19937_64 random;
+    std::map<std::string, std::map<std::string, Tally>> tallies;  // model, kind
+    std::vector<std::string> wrongs;
+
+    double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); }
+    double logUniform(double lo, double hi) { return std::exp(uniform(std::log(lo), std::log(hi))); }
+
+    void record(const std::string& model, const std::string& kind, const std::string& state, bool answered,
+                const std::string& problem) {
+        Tally& t = tallies[model][kind];
+        if (!answered) {
+            ++t.refused;
+        } else if (problem.empty()) {
+            ++t.answered;
+        } else {
+            ++t.answered;
+            ++t.wrong;
+            wrongs.push_back(model + " " + kind + " " + state + ": " + problem);
+        }
+    }
+};
+
+std::string describe(const std::vector<std::string>& names, const std::vector<double>& z, double a, double b) {
+    std::string text = "{";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%s%s %.6g", i ? ", " : "", names[i].c_str(), z[i]);
+        text += buffer;
+    }
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "} at %.10g, %.10g", a, b);
+    return text + buffer;
+}
+
+// What is wrong with a flash answer, or "".
+std::string checkFlash(const Mixture& mixture, const FlashResult& r, const std::vector<double>& z) {
+    const PropertyModel& model = mixture.model();
+    char buffer[200];
+    const double v = r.vapourFraction;
+    if (!(v >= 0.0 && v <= 1.0)) return "vapour fraction " + std::to_string(v);
+    if (!r.liquid && !r.vapour) return "no phase";
+    if (r.liquid && r.vapour) {
+        for (std::size_t i = 0; i < z.size(); ++i) {
+            const double balance = v * r.vapour->composition[i] + (1.0 - v) * r.liquid->composition[i] - z[i];
+            if (std::fabs(balance) > kBalanceTolerance) {
+                std::snprintf(buffer, sizeof buffer, "material balance of compound %zu off by %.3g", i, balance);
+                return buffer;
+            }
+        }
+        const auto lnK = mixture.lnPhaseRatios(Phase::vapour, Phase::liquid, r.temperature, r.pressure,
+                                               r.vapour->composition, r.liquid->composition);
+        if (!lnK) return lnK.error();
+        for (std::size_t i = 0; i < z.size(); ++i) {
+            if (r.liquid->composition[i] <= 0.0 || r.vapour->composition[i] <= 0.0) continue;
+            const double actual = std::log(r.vapour->composition[i] / r.liquid->composition[i]);
+            if (std::fabs(actual - (*lnK)[i]) > kFugacityTolerance) {
+                std::snprintf(buffer, sizeof buffer, "fugacities of compound %zu differ: ln(fL/fV) = %.3g", i,
+                              actual - (*lnK)[i]);
+                return buffer;
+            }
+        }
+        // Each phase stable on its own (an equation of state: two liquids
+        // are not sought, so only a vapour-liquid split counts).
+        if (model.phasesShareOneEquation() && v > 0.0 && v < 1.0) {
+            for (const FlashPhase* phase : {&*r.liquid, &*r.vapour}) {
+                if (auto unstable = unstableLnK(model, r.temperature, r.pressure, phase->composition)) {
+                    const auto split = equilibriumSplit(model, r.temperature, r.pressure, phase->composition);
+                    if (split && split->split.vapourFraction > 1e-6 && split->split.vapourFraction < 1.0 - 1e-6) {
+                        return "a returned phase splits again";
+                    }
+                }
+            }
+        }
+    }
+    return "";
+}
+
+// The TP flash at an answer gives it back.
+std::string checkAgainstTP(const Mixture& mixture, const FlashResult& r, const std::vector<double>& z) {
+    const auto tp = flashTP(mixture, r.temperature, r.pressure, z);
+    if (!tp) return "the TP flash at the answer fails: " + tp.error();
+    if (std::fabs(tp->vapourFraction - r.vapourFraction) > kFlashAgreement) {
+        char buffer[160];
+        std::snprintf(buffer, sizeof buffer, "the TP flash at the answer gives vapour fraction %.9g, not %.9g",
+                      tp->vapourFraction, r.vapourFraction);
+        return buffer;
+    }
+    return "";
+}
+
+// A one-phase TP answer is the stable state.
+std::string checkOnePhase(const Mixture& mixture, const FlashResult& r, const std::vector<double>& z) {
+    const PropertyModel& model = mixture.model();
+    if (r.liquid && r.vapour) return "";
+    if (model.phasesShareOneEquation()) {
+        return unstableLnK(model, r.temperature, r.pressure, z) ? "a single phase the tangent-plane test splits" : "";
+    }
+    // Liquid lies above its bubble pressure, vapour below its dew pressure.
+    const bool liquid = r.liquid.has_value();
+    const auto saturation = liquid ? bubblePressure(mixture, r.temperature, z) : dewPressure(mixture, r.temperature, z);
+    if (!saturation) return "";
+    const bool right = liquid ? r.pressure >= *saturation * (1.0 - kSideTolerance)
+                              : r.pressure <= *saturation * (1.0 + kSideTolerance);
+    return right ? "" : std::string(liquid ? "a liquid below" : "a vapour above") + " its saturation pressure";
+}
+
+void auditState(Audit& audit, const std::string& modelName, const Mixture& mixture,
+                const std::vector<std::string>& names, const std::vector<double>& z, double t, double p) {
+    const auto record = [&](const std::string& kind, double a, double b, const Result<FlashResult>& r, bool againstTP) {
+        std::string problem;
+        if (r) {
+            problem = checkFlash(mixture, *r, z);
+            // A pure compound at saturation is any mixture of its two
+            // phases: the TP flash there cannot give the vapour fraction back.
+            const bool pure = std::count_if(z.begin(), z.end(), [](double x) { return x > 0.0; }) == 1;
+            const bool saturated = pure && r->liquid && r->vapour;
+            if (problem.empty() && againstTP && !saturated) problem = checkAgainstTP(mixture, *r, z);
+        }
+        audit.record(modelName, kind, describe(names, z, a, b), static_cast<bool>(r), r ? problem : "");
+    };
+    const auto tp = flashTP(mixture, t, p, z);
+    record("TP", t, p, tp, false);
+    if (tp) {
+        const std::string onePhase = checkOnePhase(mixture, *tp, z);
+        if (!onePhase.empty()) audit.record(modelName, "TP", describe(names, z, t, p), true, onePhase);
+        record("PH", p, tp->molarEnthalpy, flashPH(mixture, p, tp->molarEnthalpy, z), true);
+    }
+    const double fraction = audit.uniform(0.0, 1.0);
+    for (const double v : {0.0, fraction, 1.0}) {
+        record("TVF", t, v, flashTVF(mixture, t, v, z), true);
+        record("PVF", p, v, flashPVF(mixture, p, v, z), true);
+    }
+    // Dew below bubble at one temperature, bubble below dew at one pressure.
+    const auto bubbleP = bubblePressure(mixture, t, z), dewP = dewPressure(mixture, t, z);
+    const auto bubbleT = bubbleTemperature(mixture, p, z), dewT = dewTemperature(mixture, p, z);
+    std::string problem;
+    if (bubbleP && dewP && *dewP > *bubbleP * (1.0 + 1e-9)) problem = "dew pressure above bubble pressure";
+    audit.record(modelName, "saturation P", describe(names, z, t, 0), bubbleP && dewP, problem);
+    problem.clear();
+    if (bubbleT && dewT && *bubbleT > *dewT + 1e-7) problem = "bubble temperature above dew temperature";
+    audit.record(modelName, "saturation T", describe(names, z, p, 0), bubbleT && dewT, problem);
+}
+
+int run(int states, unsigned long seed) {
+    Audit audit{std::mt19937_64(seed), {}, {}};
+    for (const Pool& pool : kPools) {
+        for (const std::string& modelName : pool.models) {
+            for (int s = 0; s < states; ++s) {
+                // Two to four compounds, one now and then alone.
+                std::vector<std::string> names = pool.compounds;
+                std::shuffle(names.begin(), names.end(), audit.random);
+                const int count = s % 7 == 0 ? 1 : 2 + static_cast<int>(audit.uniform(0.0, 3.0));
+                names.resize(static_cast<std::size_t>(count));
+                std::vector<Compound> compounds;
+                for (const std::string& n : names) compounds.push_back(*findCompound(n));
+                ModelChoice choice;
+                choice.model = modelName;
+                const auto chosen = chooseMixture(compounds, choice);
+                if (!chosen) {
+                    std::printf("cannot make the mixture: %s\n", chosen.error().c_str());
+                    return 2;
+                }
+                std::vector<double> z(names.size());
+                double sum = 0.0;
+                for (double& x : z) sum += x = -std::log(audit.uniform(1e-12, 1.0));
+                for (double& x : z) x /= sum;
+                const double t = audit.uniform(pool.lowestTemperature, pool.highestTemperature);
+                const double p = audit.logUniform(pool.lowestPressure, pool.highestPressure);
+                auditState(audit, modelName, chosen->mixture, names, z, t, p);
+            }
+        }
+    }
+    int wrong = 0;
+    std::printf("%-14s %-13s %9s %9s %7s\n", "model", "kind", "answered", "refused", "wrong");
+    for (const auto& [model, kinds] : audit.tallies) {
+        for (const auto& [kind, t] : kinds) {
+            std::printf("%-14s %-13s %9d %9d %7d\n", model.c_str(), kind.c_str(), t.answered, t.refused, t.wrong);
+            wrong += t.wrong;
+        }
+    }
+    for (const std::string& w : audit.wrongs) std::printf("WRONG %s\n", w.c_str());
+    std::printf("%d states per model, seed %lu: %d wrong\n", states, seed, wrong);
+    return wrong == 0 ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace vantorel::model
+
+int main(int argc, char** argv) {
+    int states = 12;
+    if (const char* text = std::getenv("VANTOREL_AUDIT_STATES")) states = std::atoi(text);
+    if (argc > 1) states = std::atoi(argv[1]);
+    unsigned long seed = 1;
+    if (const char* text = std::getenv("VANTOREL_AUDIT_SEED")) seed = std::strtoul(text, nullptr, 10);
+    return vantorel::model::run(states, seed);
+}
