@@ -56,6 +56,8 @@ public:
     double molarVolume(Phase phase, double temperature, double pressure, std::span<const double> x) const override;
     std::vector<double> initialLnKValues(double temperature, double pressure) const override;
     bool dependsOnComposition() const override { return true; }
+    // Wilson's equation gives one liquid at any composition.
+    bool liquidMaySplit() const override { return equation_ != ActivityEquation::wilson; }
 
     std::vector<double> lnActivityCoefficients(double temperature, std::span<const double> x) const;
 

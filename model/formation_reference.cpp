@@ -38,6 +38,7 @@ public:
     }
     bool dependsOnComposition() const override { return inner_.model().dependsOnComposition(); }
     bool phasesShareOneEquation() const override { return inner_.model().phasesShareOneEquation(); }
+    bool liquidMaySplit() const override { return inner_.model().liquidMaySplit(); }
     std::optional<Phase> singlePhaseKind(double temperature, double pressure,
                                          std::span<const double> x) const override {
         return inner_.model().singlePhaseKind(temperature, pressure, x);
