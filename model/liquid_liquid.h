@@ -56,4 +56,18 @@ struct HeterogeneousBubblePoint {
 Result<HeterogeneousBubblePoint> heterogeneousBubblePoint(const Mixture& mixture, double pressure,
                                                           std::span<const double> z);
 
+// The phases of a feed z at (T, P) that may be vapour and two liquids: the
+// vapour-liquid split first; when its liquid (or the feed as a liquid)
+// splits, successive substitution on the vapour's and the second liquid's
+// ratios to the first liquid, with the two Rachford-Rice equations solved
+// for the two amounts by Newton's method. Amounts of zero mean the phase is
+// absent; its composition is then left empty.
+struct ThreePhaseResult {
+    double temperature = 0.0, pressure = 0.0;
+    double vapourFraction = 0.0, secondLiquidFraction = 0.0;  // moles per mole of feed
+    std::vector<double> vapour, liquid, secondLiquid;
+};
+Result<ThreePhaseResult> flashThreePhases(const Mixture& mixture, double temperature, double pressure,
+                                          std::span<const double> z);
+
 }  // namespace vantorel::model

@@ -128,5 +128,60 @@ TEST(LiquidLiquid, VapourLiquidSolversSayWhenTheirLiquidSplits) {
     EXPECT_EQ(required(flashTP(mixture, 400.0, kStandardAtmosphere, z)).vapourFraction, 1.0);
 }
 
+TEST(LiquidLiquid, TheThreePhaseFlashFindsTheVapourAndBothLiquids) {
+    // Which phases, against the heteroazeotrope of benzene - water at one
+    // atmosphere (342.38 K under UNIFAC, above): two liquids below it,
+    // vapour and the water-rich liquid above it for a feed on the water side
+    // of the azeotrope (0.5 < y = 0.70), vapour alone well above. With
+    // nitrogen to carry the vapour, all three at 310 K. Every phase present
+    // has the same fugacities and together they make up the feed.
+    struct Case {
+        std::vector<std::string> names;
+        std::vector<double> z;
+        double temperature;
+        bool vapour, liquid, secondLiquid;
+    };
+    const Case cases[] = {
+        {{"benzene", "water"}, {0.5, 0.5}, 330.0, false, true, true},
+        {{"benzene", "water"}, {0.5, 0.5}, 342.0, false, true, true},
+        {{"benzene", "water"}, {0.5, 0.5}, 345.0, true, true, false},
+        {{"benzene", "water"}, {0.5, 0.5}, 380.0, true, false, false},
+        {{"nitrogen", "benzene", "water"}, {0.3, 0.35, 0.35}, 310.0, true, true, true},
+        {{"ethanol", "water"}, {0.5, 0.5}, 350.0, false, true, false},
+    };
+    for (const std::string model : {"unifac", "nrtl"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(model + " at " + std::to_string(c.temperature) + " K, " + c.names[0] + " ...");
+            const Mixture mixture = under(model, c.names);
+            const auto r = required(flashThreePhases(mixture, c.temperature, kStandardAtmosphere, c.z));
+            EXPECT_EQ(!r.vapour.empty(), c.vapour);
+            EXPECT_EQ(!r.liquid.empty(), c.liquid);
+            EXPECT_EQ(!r.secondLiquid.empty(), c.secondLiquid);
+            const double first = 1.0 - r.vapourFraction - r.secondLiquidFraction;
+            struct Present {
+                Phase kind;
+                const std::vector<double>* x;
+                double amount;
+            };
+            std::vector<Present> present;
+            if (!r.vapour.empty()) present.push_back({Phase::vapour, &r.vapour, r.vapourFraction});
+            if (!r.liquid.empty()) present.push_back({Phase::liquid, &r.liquid, first});
+            if (!r.secondLiquid.empty()) present.push_back({Phase::liquid, &r.secondLiquid, r.secondLiquidFraction});
+            std::vector<double> made(c.z.size(), 0.0);
+            std::vector<double> lnF0;
+            for (const Present& p : present) {
+                auto lnF = mixture.model().lnFugacityCoefficients(p.kind, c.temperature, kStandardAtmosphere, *p.x);
+                for (std::size_t i = 0; i < c.z.size(); ++i) {
+                    lnF[i] += std::log((*p.x)[i]);
+                    made[i] += p.amount * (*p.x)[i];
+                }
+                if (lnF0.empty()) lnF0 = lnF;
+                for (std::size_t i = 0; i < c.z.size(); ++i) EXPECT_NEAR(lnF[i], lnF0[i], 1e-7) << i;
+            }
+            for (std::size_t i = 0; i < c.z.size(); ++i) EXPECT_NEAR(made[i], c.z[i], 1e-8) << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vantorel::model
