@@ -46,6 +46,7 @@ struct Unit {
     std::vector<std::string> phases;     // the labels, in the order the script declares them
     std::string vaporPhase = "Vapor";    // the label the model takes as its vapour phase
     std::string liquidPhase = "Liquid";  // and as its liquid phase
+    std::string liquid2Phase;            // the label of a second liquid, when the TP flashes look for one
     std::vector<Feed> feeds;             // numbered from 1 by the script
     std::vector<std::string> products;   // numbered from 1 by the script
     std::vector<Parameter> parameters;

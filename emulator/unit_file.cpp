@@ -530,6 +530,7 @@ model::Result<LoadedUnit> parseUnit(std::string_view text, std::string_view name
     unit.phases = textList(root, "phases", false, problems);
     root.text("vaporPhase", unit.vaporPhase, false);
     root.text("liquidPhase", unit.liquidPhase, false);
+    root.text("liquid2Phase", unit.liquid2Phase, false);
     const std::size_t compounds = unit.compounds.size();
     unit.feeds = objectList<Feed>(root, "feeds", false, problems,
                                   [&](const Json& item, const std::string& path, Feed& feed) {

@@ -8,6 +8,7 @@
 
 #include "model/equilibrium_ratios.h"
 #include "model/root_finding.h"
+#include "model/state_checks.h"
 #include "model/saturation.h"
 #include "model/text.h"
 
@@ -349,6 +350,33 @@ Result<ThreePhaseResult> flashThreePhases(const Mixture& mixture, double tempera
     }
     return fail("the three-phase split at " + formatNumber(temperature) + " K and " + formatNumber(pressure) +
                 " Pa does not settle");
+}
+
+Result<FlashResult> flashTPWithTwoLiquids(const Mixture& mixture, double temperature, double pressure,
+                                          std::span<const double> z) {
+    if (auto problem = checkTemperature(temperature)) return *problem;
+    if (auto problem = checkPressure(pressure)) return *problem;
+    const auto feed = checkComposition(z, mixture.size());
+    if (!feed) return feed.failure();
+    const auto three = flashThreePhases(mixture, temperature, pressure, *feed);
+    if (!three) return fail("TP flash: " + three.error());
+    const PropertyModel& model = mixture.model();
+    FlashResult result;
+    result.temperature = temperature;
+    result.pressure = pressure;
+    result.vapourFraction = three->vapourFraction;
+    result.secondLiquidFraction = three->secondLiquidFraction;
+    const auto phaseOf = [&](Phase kind, const std::vector<double>& x) {
+        return FlashPhase{x, temperature, pressure, model.enthalpy(kind, temperature, pressure, x)};
+    };
+    const double firstAmount = 1.0 - three->vapourFraction - three->secondLiquidFraction;
+    if (!three->vapour.empty()) result.vapour = phaseOf(Phase::vapour, three->vapour);
+    if (!three->liquid.empty()) result.liquid = phaseOf(Phase::liquid, three->liquid);
+    if (!three->secondLiquid.empty()) result.secondLiquid = phaseOf(Phase::liquid, three->secondLiquid);
+    result.molarEnthalpy = (result.vapour ? result.vapourFraction * result.vapour->molarEnthalpy : 0.0) +
+                           (result.liquid ? firstAmount * result.liquid->molarEnthalpy : 0.0) +
+                           (result.secondLiquid ? result.secondLiquidFraction * result.secondLiquid->molarEnthalpy : 0.0);
+    return result;
 }
 
 }  // namespace vantorel::model

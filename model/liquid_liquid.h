@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "model/flash.h"
 #include "model/mixture.h"
 #include "model/phase_split.h"
 #include "model/property_model.h"
@@ -68,6 +69,12 @@ struct ThreePhaseResult {
     std::vector<double> vapour, liquid, secondLiquid;
 };
 Result<ThreePhaseResult> flashThreePhases(const Mixture& mixture, double temperature, double pressure,
+                                          std::span<const double> z);
+
+// The same as a flash result, each phase present with its enthalpy, the
+// second liquid in FlashResult::secondLiquid: the TP flash of a unit that
+// names a second liquid.
+Result<FlashResult> flashTPWithTwoLiquids(const Mixture& mixture, double temperature, double pressure,
                                           std::span<const double> z);
 
 }  // namespace vantorel::model

@@ -336,6 +336,10 @@ INSTANTIATE_TEST_SUITE_P(
                     u["compoundData"] = {benzene};
                 },
                 "unit.json: compoundData[0].cas: '71-43-3' is not a valid CAS registry number"},
+        BadCase{"SecondLiquidNotAmongThePhases", [](Json& u) { u["liquid2Phase"] = "Aqueous"; },
+                "unit.json: liquid2Phase: \"Aqueous\" is not among the phases (Vapor, Liquid); add it to phases"},
+        BadCase{"SecondLiquidOfAnotherPhasesLabel", [](Json& u) { u["liquid2Phase"] = "Liquid"; },
+                "unit.json: liquid2Phase: \"Liquid\" is the label of another phase; the second liquid needs its own"},
         BadCase{"UnknownThermoKey", [](Json& u) { u["thermo"] = {{"model", "srk"}, {"kji", Json::array()}}; },
                 "unit.json: thermo.kji: unknown key"}),
     [](const auto& info) { return std::string(info.param.name); });
