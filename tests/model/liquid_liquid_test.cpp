@@ -20,19 +20,7 @@ namespace {
 
 using testing::builtIn;
 using testing::required;
-
-Mixture under(const std::string& model, const std::vector<std::string>& names) {
-    std::vector<Compound> compounds;
-    for (const std::string& name : names) compounds.push_back(builtIn(name));
-    ModelChoice choice;
-    choice.model = model;
-    Result<ChosenMixture> chosen = chooseMixture(compounds, choice);
-    if (!chosen) {
-        ADD_FAILURE() << chosen.error();
-        return Mixture::ideal(std::move(compounds));
-    }
-    return std::move(chosen).value().mixture;
-}
+using testing::under;
 
 TEST(LiquidLiquid, TheStabilityTestFindsTheLiquidsThatSplit) {
     struct Case {

@@ -24,22 +24,10 @@ namespace {
 
 using testing::builtIn;
 using testing::required;
+using testing::under;
 
 const std::vector<double> kPure{1.0};
 const std::string kAllModels[] = {"ideal", "peng-robinson", "srk", "nrtl", "wilson", "unifac"};
-
-Mixture under(const std::string& model, const std::vector<std::string>& names) {
-    std::vector<Compound> compounds;
-    for (const std::string& name : names) compounds.push_back(builtIn(name));
-    ModelChoice choice;
-    choice.model = model;
-    Result<ChosenMixture> chosen = chooseMixture(compounds, choice);
-    if (!chosen) {
-        ADD_FAILURE() << chosen.error();
-        return Mixture::ideal(std::move(compounds));
-    }
-    return std::move(chosen).value().mixture;
-}
 
 TEST(CubicEquations, VapourPressuresOfLightGasesMatchReferenceData) {
     // References: methane, U. Setzmann, W. Wagner, J. Phys. Chem. Ref. Data 20

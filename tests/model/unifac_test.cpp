@@ -27,19 +27,6 @@ namespace {
 using testing::builtIn;
 using testing::required;
 
-ChosenMixture chosen(const std::string& model, const std::vector<std::string>& names) {
-    std::vector<Compound> compounds;
-    for (const std::string& name : names) compounds.push_back(builtIn(name));
-    ModelChoice choice;
-    choice.model = model;
-    Result<ChosenMixture> result = chooseMixture(compounds, choice);
-    if (!result) {
-        ADD_FAILURE() << result.error();
-        return {Mixture::ideal(std::move(compounds)), {}};
-    }
-    return std::move(result).value();
-}
-
 // The binary under NRTL or Wilson with the pair's parameters estimated from
 // UNIFAC, whatever the built-in table holds.
 Mixture estimated(ActivityEquation equation, const std::string& first, const std::string& second) {
@@ -97,7 +84,7 @@ TEST(Unifac, ActivityCoefficientsMatchPublishedExamples) {
     };
     const Case cases[] = {{"acetone", "n-pentane", 307.0, 0.047, 4.992, 1.005}};
     for (const Case& c : cases) {
-        const ChosenMixture mixture = chosen("unifac", {c.first, c.second});
+        const ChosenMixture mixture = testing::chosenMixture("unifac", {c.first, c.second});
         const std::vector<double> x{c.x1, 1.0 - c.x1};
         const std::vector<double> lnGamma = activityModel(mixture.mixture).lnActivityCoefficients(c.temperature, x);
         EXPECT_NEAR(std::exp(lnGamma[0]), c.gamma1, 0.001) << c.first << " - " << c.second;
@@ -108,7 +95,7 @@ TEST(Unifac, ActivityCoefficientsMatchPublishedExamples) {
 TEST(Unifac, GibbsDuhemHoldsWithACompoundWithoutGroups) {
     // sum_i x_i d(ln gamma_i) = 0 along any change of composition at fixed T,
     // nitrogen (no groups) included; its own activity coefficient is 1.
-    const ChosenMixture mixture = chosen("unifac", {"ethanol", "nitrogen", "water", "benzene"});
+    const ChosenMixture mixture = testing::chosenMixture("unifac", {"ethanol", "nitrogen", "water", "benzene"});
     ASSERT_EQ(mixture.notes.size(), 1u);
     EXPECT_NE(mixture.notes[0].find("nitrogen"), std::string::npos) << mixture.notes[0];
     const ActivityModel& model = activityModel(mixture.mixture);
@@ -161,10 +148,10 @@ TEST(Unifac, AzeotropesAtOneAtmosphereUnderUnifacAndEstimatedPairs) {
         std::string name;
         std::function<Mixture(const Case&)> make;
     } models[] = {
-        {"unifac", [](const Case& c) { return chosen("unifac", {c.first, c.second}).mixture; }},
+        {"unifac", [](const Case& c) { return testing::chosenMixture("unifac", {c.first, c.second}).mixture; }},
         {"nrtl estimated", [](const Case& c) { return estimated(ActivityEquation::nrtl, c.first, c.second); }},
         {"wilson estimated", [](const Case& c) { return estimated(ActivityEquation::wilson, c.first, c.second); }},
-        {"nrtl as chosen", [](const Case& c) { return chosen("nrtl", {c.first, c.second}).mixture; }},
+        {"nrtl as chosen", [](const Case& c) { return testing::chosenMixture("nrtl", {c.first, c.second}).mixture; }},
     };
     for (const auto& model : models) {
         for (const Case& c : cases) {
@@ -180,12 +167,12 @@ TEST(Unifac, AzeotropesAtOneAtmosphereUnderUnifacAndEstimatedPairs) {
 TEST(Unifac, TheNotesNameEveryEstimatedAndEveryIdealPair) {
     // Ethanol - water is built in for NRTL; the other pairs with groups are
     // estimated, those with nitrogen (no groups) stay ideal.
-    const ChosenMixture nrtl = chosen("nrtl", {"ethanol", "water", "n-decane", "nitrogen"});
+    const ChosenMixture nrtl = testing::chosenMixture("nrtl", {"ethanol", "water", "n-decane", "nitrogen"});
     EXPECT_EQ(nrtl.notes, (std::vector<std::string>{
                               "binary parameters estimated from UNIFAC for ethanol - n-decane, water - n-decane",
                               "no binary parameters for ethanol - nitrogen, water - nitrogen, n-decane - nitrogen: "
                               "taken as ideal (zero)"}));
-    const ChosenMixture wilson = chosen("wilson", {"1-propanol", "water"});
+    const ChosenMixture wilson = testing::chosenMixture("wilson", {"1-propanol", "water"});
     EXPECT_TRUE(wilson.notes.empty());  // built in
 }
 
