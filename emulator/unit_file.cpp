@@ -236,9 +236,20 @@ std::vector<model::Compound> readCompounds(ObjectReader& root, LoadedUnit& loade
 // or the elements.
 constexpr const char* kEnthalpyReferences[] = {"idealGas", "elements"};
 
-// "thermo": {"model": NAME, "kij": [{"i", "j", "value"}], "nrtl" or "wilson":
-// [{"i", "j", "aij", "aji", "bij", "bji", "alpha"}], "enthalpyReference":
-// "idealGas" or "elements"}; without it the ideal model.
+// The fields of one entry of a model's parameter list, for the model's reader.
+class EntryFields final : public model::ParameterEntry {
+public:
+    explicit EntryFields(ObjectReader& reader) : reader_(reader) {}
+    std::optional<double> number(std::string_view key, bool required) override { return reader_.number(key, required); }
+
+private:
+    ObjectReader& reader_;
+};
+
+// "thermo": {"model": NAME, KEY: [{"i", "j", fields...}], "enthalpyReference":
+// "idealGas" or "elements"}, KEY and its fields those of the model's row in
+// the model table ("kij": value; "nrtl": aij, aji, bij, bji, alpha;
+// "wilson": the same without alpha); without "thermo" the ideal model.
 model::ModelChoice readThermo(ObjectReader& root, std::vector<Problem>& problems, std::string& enthalpyReference) {
     model::ModelChoice choice;
     const Json* thermo = root.get("thermo", false);
@@ -254,13 +265,17 @@ model::ModelChoice readThermo(ObjectReader& root, std::vector<Problem>& problems
             std::end(kEnthalpyReferences))
         reader.problem(reader.keyPath("enthalpyReference"),
                        "\"" + enthalpyReference + "\" is no reference; known: idealGas, elements");
-    const auto pairList = [&](const char* key, auto read) {
+    const model::ModelEntry* chosen = model::findModel(choice.model);
+    std::set<std::string_view> keys;
+    for (const model::ModelEntry& entry : model::modelTable()) {
+        if (entry.parameterKey.empty() || !keys.insert(entry.parameterKey).second) continue;
+        const std::string key(entry.parameterKey);
         const Json* list = reader.get(key, false);
-        if (list == nullptr) return;
+        if (list == nullptr) continue;
         const std::string path = reader.keyPath(key);
         if (!list->is_array()) {
             problems.push_back({path, "expected a list, found " + typeName(*list)});
-            return;
+            continue;
         }
         for (std::size_t i = 0; i < list->size(); ++i) {
             if (!(*list)[i].is_object()) {
@@ -271,27 +286,13 @@ model::ModelChoice readThermo(ObjectReader& root, std::vector<Problem>& problems
             std::string first, second;
             item.text("i", first);
             item.text("j", second);
-            read(item, std::move(first), std::move(second));
+            if (chosen != nullptr && chosen->parameterKey != entry.parameterKey) {
+                item.problem(item.keyPath("i"), key + " parameters do not apply to the model \"" + choice.model + "\"");
+            }
+            EntryFields fields(item);
+            entry.readParameter(fields, std::move(first), std::move(second), choice);
             item.refuseUnknownKeys();
         }
-    };
-    pairList("kij", [&](ObjectReader& item, std::string i, std::string j) {
-        choice.kij.push_back({std::move(i), std::move(j), item.number("value").value_or(0.0)});
-    });
-    for (const char* key : {"nrtl", "wilson"}) {
-        pairList(key, [&](ObjectReader& item, std::string i, std::string j) {
-            if (choice.model != key) {
-                item.problem(item.keyPath("i"), std::string(key) + " parameters do not apply to the model \"" +
-                                                    choice.model + "\"");
-            }
-            model::ActivityParameters p;
-            p.aij = item.number("aij", false).value_or(0.0);
-            p.aji = item.number("aji", false).value_or(0.0);
-            p.bij = item.number("bij", false).value_or(0.0);
-            p.bji = item.number("bji", false).value_or(0.0);
-            if (std::string_view(key) == "nrtl") p.alpha = item.number("alpha").value_or(0.3);
-            choice.pairs.push_back({std::move(i), std::move(j), p});
-        });
     }
     reader.refuseUnknownKeys();
     return choice;

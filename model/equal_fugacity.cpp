@@ -4,17 +4,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/phase_split.h"
 #include "model/text.h"
 
 namespace vantorel::model {
 
 namespace {
 
-constexpr int kMaxNewtonSteps = 60;
+constexpr int kMaxNewtonSteps = 100;
 constexpr int kMaxHalvings = 12;
 constexpr double kResidualTolerance = 1e-11;
 constexpr double kDifferenceStep = 1e-7;
-constexpr double kMaxLnKStep = 2.0;        // per step, so that a bad Jacobian cannot throw K far off
+constexpr double kMaxLnKStep = 10.0;       // per step, so that a bad Jacobian cannot throw K far off
 constexpr double kMaxLnFreeStep = 0.25;    // ln T or ln P per step
 constexpr double kLnKLimit = 300.0;        // as the Rachford-Rice split caps them
 constexpr double kTrivialLnK = 1e-4;
@@ -71,28 +72,23 @@ bool finite(const Vector& f) { return f.allFinite(); }
 
 }  // namespace
 
-Result<SplitPoint> solveAtVapourFraction(const PropertyModel& model, std::span<const double> z,
-                                         double vapourFraction, FreeVariable free, SplitPoint start) {
-    const std::size_t n = z.size();
-    const Problem problem{model, z, vapourFraction, free,
-                          free == FreeVariable::temperature ? start.pressure : start.temperature};
-    Vector u(static_cast<Eigen::Index>(n + 1));
-    for (std::size_t i = 0; i < n; ++i) u[static_cast<Eigen::Index>(i)] = start.lnK[i];
-    u[static_cast<Eigen::Index>(n)] = std::log(free == FreeVariable::temperature ? start.temperature : start.pressure);
-    Vector f = problem.residual(u);
-    const std::string where = "at vapour fraction " + formatNumber(vapourFraction) + " from " +
-                              formatNumber(problem.temperature(u)) + " K and " + formatNumber(problem.pressure(u)) +
-                              " Pa";
+namespace {
+
+// Newton's method on residual(u) = 0 from u, the last unknown being the
+// logarithm of a free variable when withFree (its step limited apart).
+template <typename Residual>
+Result<Vector> newton(const Residual& residual, Vector u, bool withFree, const std::string& where) {
+    Vector f = residual(u);
     if (!finite(f)) return fail("the equal-fugacity equations have no value " + where);
     const Eigen::Index size = u.size();
-    for (int step = 0; step < kMaxNewtonSteps; ++step) {
-        if (largest(f) < kResidualTolerance) break;
+    const Eigen::Index lnKCount = withFree ? size - 1 : size;
+    for (int step = 0; step < kMaxNewtonSteps && !(largest(f) < kResidualTolerance); ++step) {
         Eigen::MatrixXd jacobian(size, size);
         for (Eigen::Index j = 0; j < size; ++j) {
             Vector shifted = u;
             const double h = kDifferenceStep * std::max(1.0, std::fabs(u[j]));
             shifted[j] += h;
-            const Vector fShifted = problem.residual(shifted);
+            const Vector fShifted = residual(shifted);
             if (!finite(fShifted)) return fail("the equal-fugacity equations leave the range of numbers " + where);
             jacobian.col(j) = (fShifted - f) / h;
         }
@@ -101,40 +97,88 @@ Result<SplitPoint> solveAtVapourFraction(const PropertyModel& model, std::span<c
         Vector delta = lu.solve(-f);
         // Limit the step: ln K by kMaxLnKStep, the free variable by kMaxLnFreeStep.
         double scale = 1.0;
-        for (Eigen::Index i = 0; i < size - 1; ++i) scale = std::min(scale, kMaxLnKStep / std::max(std::fabs(delta[i]), 1e-300));
-        scale = std::min(scale, kMaxLnFreeStep / std::max(std::fabs(delta[size - 1]), 1e-300));
+        for (Eigen::Index i = 0; i < lnKCount; ++i) {
+            scale = std::min(scale, kMaxLnKStep / std::max(std::fabs(delta[i]), 1e-300));
+        }
+        if (withFree) scale = std::min(scale, kMaxLnFreeStep / std::max(std::fabs(delta[size - 1]), 1e-300));
         delta *= scale;
         // Halve the step until the residual falls (or take the last try).
         double lambda = 1.0;
-        Vector next = u + delta, fNext = problem.residual(next);
+        Vector next = u + delta, fNext = residual(next);
         for (int h = 0; h < kMaxHalvings && (!finite(fNext) || largest(fNext) >= largest(f)); ++h) {
             lambda *= 0.5;
             next = u + lambda * delta;
-            fNext = problem.residual(next);
+            fNext = residual(next);
         }
         if (!finite(fNext)) return fail("the equal-fugacity equations leave the range of numbers " + where);
         u = std::move(next);
         f = std::move(fNext);
     }
-    if (!(largest(f) < kResidualTolerance)) {
-        return fail("the equal-fugacity equations did not converge " + where + " (ended at " +
-                    formatNumber(problem.temperature(u)) + " K and " + formatNumber(problem.pressure(u)) + " Pa)");
-    }
-    SplitPoint point{problem.temperature(u), problem.pressure(u), std::vector<double>(n)};
+    if (!(largest(f) < kResidualTolerance)) return fail("the equal-fugacity equations did not converge " + where);
+    return u;
+}
+
+// Whether ln K describe one root of one equation twice (K = 1, one volume).
+bool trivialSplit(const PropertyModel& model, double temperature, double pressure, std::span<const double> z,
+                  std::span<const double> lnK) {
+    if (!model.phasesShareOneEquation()) return false;
     double largestLnK = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        point.lnK[i] = u[static_cast<Eigen::Index>(i)];
-        if (z[i] > 0.0) largestLnK = std::max(largestLnK, std::fabs(point.lnK[i]));
+    for (std::size_t i = 0; i < z.size(); ++i) {
+        if (z[i] > 0.0) largestLnK = std::max(largestLnK, std::fabs(lnK[i]));
     }
-    if (model.phasesShareOneEquation() && largestLnK < kTrivialLnK &&
-        std::fabs(model.molarVolume(Phase::liquid, point.temperature, point.pressure, z) -
-                  model.molarVolume(Phase::vapour, point.temperature, point.pressure, z)) <=
-            kSameVolume * model.molarVolume(Phase::vapour, point.temperature, point.pressure, z)) {
+    if (largestLnK >= kTrivialLnK) return false;
+    const double vapour = model.molarVolume(Phase::vapour, temperature, pressure, z);
+    return std::fabs(model.molarVolume(Phase::liquid, temperature, pressure, z) - vapour) <= kSameVolume * vapour;
+}
+
+}  // namespace
+
+Result<SplitPoint> solveAtVapourFraction(const PropertyModel& model, std::span<const double> z,
+                                         double vapourFraction, FreeVariable free, SplitPoint start) {
+    const std::size_t n = z.size();
+    const Problem problem{model, z, vapourFraction, free,
+                          free == FreeVariable::temperature ? start.pressure : start.temperature};
+    Vector u(static_cast<Eigen::Index>(n + 1));
+    for (std::size_t i = 0; i < n; ++i) u[static_cast<Eigen::Index>(i)] = start.lnK[i];
+    u[static_cast<Eigen::Index>(n)] = std::log(free == FreeVariable::temperature ? start.temperature : start.pressure);
+    const std::string where = "at vapour fraction " + formatNumber(vapourFraction) + " from " +
+                              formatNumber(problem.temperature(u)) + " K and " + formatNumber(problem.pressure(u)) +
+                              " Pa";
+    const auto solved = newton([&](const Vector& v) { return problem.residual(v); }, std::move(u), true, where);
+    if (!solved) return solved.failure();
+    SplitPoint point{problem.temperature(*solved), problem.pressure(*solved), std::vector<double>(n)};
+    for (std::size_t i = 0; i < n; ++i) point.lnK[i] = (*solved)[static_cast<Eigen::Index>(i)];
+    if (trivialSplit(model, point.temperature, point.pressure, z, point.lnK)) {
         return fail("the equal-fugacity equations found only the trivial solution (one phase twice) near " +
                     formatNumber(point.temperature) + " K and " + formatNumber(point.pressure) +
                     " Pa (the mixture's critical region)");
     }
     return point;
+}
+
+Result<std::vector<double>> solveTPSplit(const PropertyModel& model, double temperature, double pressure,
+                                         std::span<const double> z, std::span<const double> lnK) {
+    const std::size_t n = z.size();
+    const auto residual = [&](const Vector& u) {
+        const std::vector<double> k(u.data(), u.data() + u.size());
+        const PhaseSplit split = splitAt(k, z, equilibriumVapourFraction(k, z));
+        const std::vector<double> next = lnKValues(model, temperature, pressure, split.liquid, split.vapour);
+        Vector f(u.size());
+        for (std::size_t i = 0; i < n; ++i) f[static_cast<Eigen::Index>(i)] = k[i] - next[i];
+        return f;
+    };
+    Vector u(static_cast<Eigen::Index>(n));
+    for (std::size_t i = 0; i < n; ++i) u[static_cast<Eigen::Index>(i)] = lnK[i];
+    const auto solved = newton(residual, std::move(u), false,
+                               "of the TP flash at " + formatNumber(temperature) + " K and " +
+                                   formatNumber(pressure) + " Pa");
+    if (!solved) return solved.failure();
+    std::vector<double> result(solved->data(), solved->data() + solved->size());
+    if (trivialSplit(model, temperature, pressure, z, result)) {
+        return fail("the TP flash's split is the trivial one at " + formatNumber(temperature) + " K and " +
+                    formatNumber(pressure) + " Pa");
+    }
+    return result;
 }
 
 double equalFugacityResidual(const PropertyModel& model, std::span<const double> z, double vapourFraction,

@@ -36,6 +36,12 @@ struct SplitPoint {
 Result<SplitPoint> solveAtVapourFraction(const PropertyModel& model, std::span<const double> z,
                                          double vapourFraction, FreeVariable free, SplitPoint start);
 
+// The K-values of the TP flash of z at (T, P) from an estimate: Newton's
+// method on ln K_i = ln phi_i(liquid, x) - ln phi_i(vapour, y), x and y the
+// Rachford-Rice split of those K. Fails as solveAtVapourFraction does.
+Result<std::vector<double>> solveTPSplit(const PropertyModel& model, double temperature, double pressure,
+                                         std::span<const double> z, std::span<const double> lnK);
+
 // The largest |equal-fugacity residual| of the point (the first n equations
 // above, and the balance), for checks.
 double equalFugacityResidual(const PropertyModel& model, std::span<const double> z, double vapourFraction,

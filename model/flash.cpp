@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <limits>
 #include <string>
@@ -23,8 +24,9 @@ namespace {
 constexpr double kTemperatureTolerance = 1e-9;  // K
 constexpr double kLnPressureTolerance = 1e-13;  // relative pressure
 constexpr double kVapourFractionTolerance = 1e-14;
-constexpr double kBalanceTolerance = 1e-7;
-constexpr double kCheckTolerance = 1e-6;  // vapour fraction of the TP flash at a vapour-fraction flash's answer  // Rachford-Rice residual of a split, in mole fractions
+constexpr double kBalanceTolerance = 1e-7;  // Rachford-Rice residual of a split, in mole fractions
+constexpr double kCheckTolerance = 1e-6;    // vapour fraction of the TP flash at a vapour-fraction flash's answer
+constexpr int kRetrogradeSteps = 32;        // TP flashes between two dew points
 constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 
 FlashPhase phaseAt(const PropertyModel& model, Phase phase, double temperature, double pressure,
@@ -272,58 +274,40 @@ Result<FlashResult> solvePH(const Mixture& mixture, double pressure, double enth
     return stateAt(*vapourFraction);
 }
 
-// A vapour-fraction flash of a model whose fugacity coefficients depend on
-// the phases' compositions, along the free variable with the other held:
-// between the bubble and dew points the TP flash's vapour fraction runs from
-// 0 to 1, so its root is bracketed there; Newton's method on the full
-// equations then pins the split at exactly this vapour fraction, and the TP
-// flash at the answer must agree before it is returned. At 0 or 1 the bubble
-// or dew point itself, with its incipient phase of zero amount.
-Result<FlashResult> splitAlong(const PropertyModel& model, FreeVariable free, double held, double vapourFraction,
-                               std::span<const double> z) {
-    const auto bubble = saturationPoint(model, SaturationKind::bubble, free, held, z);
-    if (!bubble) return bubble.failure();
-    const auto dew = saturationPoint(model, SaturationKind::dew, free, held, z);
-    if (!dew) return dew.failure();
-    const auto splitOf = [&](const SplitPoint& point, double v) {
-        return bothPhases(model, point.temperature, point.pressure, splitAt(point.lnK, z, v));
-    };
-    if (vapourFraction <= 0.0) return splitOf(*bubble, 0.0);
-    if (vapourFraction >= 1.0) return splitOf(*dew, 1.0);
-    const auto variable = [&](const SplitPoint& p) {
-        return free == FreeVariable::pressure ? std::log(p.pressure) : p.temperature;
-    };
-    const double atBubble = variable(*bubble), atDew = variable(*dew);
-    if (atBubble == atDew) {
-        // A pure compound: both phases of the feed's composition side by side.
-        return bothPhases(model, bubble->temperature, bubble->pressure,
-                          PhaseSplit{vapourFraction, {z.begin(), z.end()}, {z.begin(), z.end()}});
-    }
-    const auto stateAt = [&](double s) {
-        return free == FreeVariable::pressure ? std::pair{held, std::exp(s)} : std::pair{s, held};
-    };
-    const auto excess = [&](double s) {
-        if (s == atBubble) return -vapourFraction;
-        if (s == atDew) return 1.0 - vapourFraction;
-        const auto [t, p] = stateAt(s);
-        const auto split = equilibriumSplit(model, t, p, z);
-        return split ? split->split.vapourFraction - vapourFraction : kNotANumber;
-    };
-    const double tolerance = free == FreeVariable::pressure ? kLnPressureTolerance : kTemperatureTolerance;
-    const auto root = findRoot(excess, std::min(atBubble, atDew), std::max(atBubble, atDew), tolerance);
-    // The first estimate: the TP flash's split at the root, or else a blend
-    // of the two saturation points.
-    const double s = root.value_or(atBubble + vapourFraction * (atDew - atBubble));
-    const auto [t, p] = stateAt(s);
-    SplitPoint start{t, p, {}};
+// Along a free variable s (ln P with the temperature held, or T with the
+// pressure held): the state at s, the s of a point, and the TP flash's
+// vapour fraction at s less the one sought (not a number where it fails).
+std::pair<double, double> stateAlong(FreeVariable free, double held, double s) {
+    return free == FreeVariable::pressure ? std::pair{held, std::exp(s)} : std::pair{s, held};
+}
+
+double freeValue(FreeVariable free, const SplitPoint& point) {
+    return free == FreeVariable::pressure ? std::log(point.pressure) : point.temperature;
+}
+
+double flashExcess(const PropertyModel& model, FreeVariable free, double held, double vapourFraction,
+                   std::span<const double> z, double s) {
+    const auto [t, p] = stateAlong(free, held, s);
     const auto split = equilibriumSplit(model, t, p, z);
-    if (split && split->split.vapourFraction > 0.0 && split->split.vapourFraction < 1.0) {
-        start.lnK = split->lnK;
-    } else {
-        for (std::size_t i = 0; i < z.size(); ++i) {
-            start.lnK.push_back((1.0 - vapourFraction) * bubble->lnK[i] + vapourFraction * dew->lnK[i]);
-        }
-    }
+    return split ? split->split.vapourFraction - vapourFraction : kNotANumber;
+}
+
+// The split at a fixed vapour fraction along the free variable s (ln P or
+// T) between lo and hi, where excess(s), the TP flash's vapour fraction less
+// the one sought, changes sign: bracketed by the root finder, then pinned
+// by Newton's method on the full equations at exactly this vapour fraction,
+// from the TP flash's K-values there (else from fallbackLnK); the TP flash
+// at the answer must agree before it is returned.
+Result<FlashResult> pinnedSplit(const PropertyModel& model, FreeVariable free, double held, double vapourFraction,
+                                std::span<const double> z, const std::function<double(double)>& excess, double lo,
+                                double hi, std::vector<double> fallbackLnK) {
+    const double tolerance = free == FreeVariable::pressure ? kLnPressureTolerance : kTemperatureTolerance;
+    const auto root = findRoot(excess, std::min(lo, hi), std::max(lo, hi), tolerance);
+    const double s = root.value_or(0.5 * (lo + hi));
+    const auto [t, p] = stateAlong(free, held, s);
+    SplitPoint start{t, p, std::move(fallbackLnK)};
+    const auto split = equilibriumSplit(model, t, p, z);
+    if (split && split->split.vapourFraction > 0.0 && split->split.vapourFraction < 1.0) start.lnK = split->lnK;
     const auto point = solveAtVapourFraction(model, z, vapourFraction, free, std::move(start));
     if (!point) return point.failure();
     const auto check = equilibriumSplit(model, point->temperature, point->pressure, z);
@@ -333,7 +317,77 @@ Result<FlashResult> splitAlong(const PropertyModel& model, FreeVariable free, do
                     " Pa is not what the TP flash there gives (" +
                     (check ? "vapour fraction " + formatNumber(check->split.vapourFraction) : check.error()) + ")");
     }
-    return splitOf(*point, vapourFraction);
+    return bothPhases(model, point->temperature, point->pressure, splitAt(point->lnK, z, vapourFraction));
+}
+
+// Past a mixture's critical point the region along the free variable is
+// bounded by two dew points, and the vapour fraction falls from 1 at each
+// to a least value between: the split sought is the first one met going in
+// from the usual dew point, found on a grid of TP flashes.
+Result<FlashResult> retrogradeSplit(const PropertyModel& model, FreeVariable free, double held,
+                                    double vapourFraction, std::span<const double> z, const Failure& noBubble) {
+    const auto dew = saturationPoint(model, SaturationKind::dew, free, held, z);
+    const auto other = retrogradeDewPoint(model, free, held, z);
+    if (!dew || !other) return noBubble;
+    const double from = freeValue(free, *dew), to = freeValue(free, *other);
+    if (std::fabs(to - from) <= 1e-9 * std::max(1.0, std::fabs(from))) return noBubble;
+    const auto excess = [&](double s) {
+        if (s == from || s == to) return 1.0 - vapourFraction;
+        return flashExcess(model, free, held, vapourFraction, z, s);
+    };
+    double previous = from, least = 1.0;
+    for (int k = 1; k <= kRetrogradeSteps; ++k) {
+        const double s = from + (to - from) * k / kRetrogradeSteps;
+        const double e = excess(s);
+        if (std::isfinite(e)) least = std::min(least, e + vapourFraction);
+        if (e < 0.0) return pinnedSplit(model, free, held, vapourFraction, z, excess, previous, s, dew->lnK);
+        previous = s;
+    }
+    return fail(noBubble.message + "; between its dew points the vapour fraction is at least about " +
+                formatNumber(least));
+}
+
+// A vapour-fraction flash of a model whose fugacity coefficients depend on
+// the phases' compositions, along the free variable with the other held:
+// between the bubble and dew points the TP flash's vapour fraction runs from
+// 0 to 1, so the split is pinned there. At 0 or 1 the bubble or dew point
+// itself, with its incipient phase of zero amount.
+Result<FlashResult> splitAlong(const PropertyModel& model, FreeVariable free, double held, double vapourFraction,
+                               std::span<const double> z) {
+    const auto bubble = saturationPoint(model, SaturationKind::bubble, free, held, z);
+    if (!bubble) {
+        if (vapourFraction <= 0.0 || !model.phasesShareOneEquation()) return bubble.failure();
+        if (vapourFraction >= 1.0) {
+            const auto dew = saturationPoint(model, SaturationKind::dew, free, held, z);
+            if (!dew) return dew.failure();
+            return bothPhases(model, dew->temperature, dew->pressure, splitAt(dew->lnK, z, 1.0));
+        }
+        return retrogradeSplit(model, free, held, vapourFraction, z, bubble.failure());
+    }
+    const auto dew = saturationPoint(model, SaturationKind::dew, free, held, z);
+    if (!dew) return dew.failure();
+    const auto splitOf = [&](const SplitPoint& point, double v) {
+        return bothPhases(model, point.temperature, point.pressure, splitAt(point.lnK, z, v));
+    };
+    if (vapourFraction <= 0.0) return splitOf(*bubble, 0.0);
+    if (vapourFraction >= 1.0) return splitOf(*dew, 1.0);
+    const double atBubble = freeValue(free, *bubble), atDew = freeValue(free, *dew);
+    if (atBubble == atDew) {
+        // A pure compound: both phases of the feed's composition side by side.
+        return bothPhases(model, bubble->temperature, bubble->pressure,
+                          PhaseSplit{vapourFraction, {z.begin(), z.end()}, {z.begin(), z.end()}});
+    }
+    const auto excess = [&](double s) {
+        if (s == atBubble) return -vapourFraction;
+        if (s == atDew) return 1.0 - vapourFraction;
+        return flashExcess(model, free, held, vapourFraction, z, s);
+    };
+    // The fallback first estimate: a blend of the two saturation points.
+    std::vector<double> blend;
+    for (std::size_t i = 0; i < z.size(); ++i) {
+        blend.push_back((1.0 - vapourFraction) * bubble->lnK[i] + vapourFraction * dew->lnK[i]);
+    }
+    return pinnedSplit(model, free, held, vapourFraction, z, excess, atBubble, atDew, std::move(blend));
 }
 
 Result<FlashResult> solveTVF(const Mixture& mixture, double temperature, double vapourFraction,

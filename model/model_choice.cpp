@@ -14,12 +14,6 @@ namespace vantorel::model {
 
 namespace {
 
-std::string modelList() {
-    std::string text;
-    for (std::string_view name : kModelNames) text += (text.empty() ? "" : ", ") + std::string(name);
-    return text;
-}
-
 // The positions in the mixture of a given pair's two compounds, named as
 // the unit names its compounds (name, alias or CAS number).
 Result<std::pair<std::size_t, std::size_t>> positionsOf(const std::vector<Compound>& compounds, const std::string& i,
@@ -136,6 +130,7 @@ Result<ChosenMixture> activity(std::vector<Compound> compounds, const ModelChoic
                          std::move(notes)};
 }
 
+// UNIFAC needs no pair parameters; a compound without groups is named.
 Result<ChosenMixture> unifac(std::vector<Compound> compounds, const ModelChoice& choice) {
     if (!choice.kij.empty() || !choice.pairs.empty()) return fail("unifac takes no binary parameters");
     Result<Unifac> groups = Unifac::of(compounds);
@@ -150,19 +145,72 @@ Result<ChosenMixture> unifac(std::vector<Compound> compounds, const ModelChoice&
                          std::move(notes)};
 }
 
+Result<ChosenMixture> ideal(std::vector<Compound> compounds, const ModelChoice& choice) {
+    if (!choice.kij.empty() || !choice.pairs.empty()) return fail("the ideal model takes no binary parameters");
+    return ChosenMixture{Mixture::ideal(std::move(compounds)), {}};
+}
+
+void readKij(ParameterEntry& entry, std::string i, std::string j, ModelChoice& choice) {
+    choice.kij.push_back({std::move(i), std::move(j), entry.number("value", true).value_or(0.0)});
+}
+
+void readActivityPair(ParameterEntry& entry, std::string i, std::string j, ModelChoice& choice, bool withAlpha) {
+    ActivityParameters p;
+    p.aij = entry.number("aij", false).value_or(0.0);
+    p.aji = entry.number("aji", false).value_or(0.0);
+    p.bij = entry.number("bij", false).value_or(0.0);
+    p.bji = entry.number("bji", false).value_or(0.0);
+    if (withAlpha) p.alpha = entry.number("alpha", true).value_or(0.3);
+    choice.pairs.push_back({std::move(i), std::move(j), p});
+}
+
+constexpr ModelEntry kModelTable[] = {
+    {"ideal", ideal, "", nullptr, true},
+    {"peng-robinson",
+     [](std::vector<Compound> c, const ModelChoice& m) { return cubic(std::move(c), m, CubicEquation::pengRobinson); },
+     "kij", readKij, false},
+    {"srk",
+     [](std::vector<Compound> c, const ModelChoice& m) {
+         return cubic(std::move(c), m, CubicEquation::soaveRedlichKwong);
+     },
+     "kij", readKij, false},
+    {"nrtl", [](std::vector<Compound> c, const ModelChoice& m) { return activity(std::move(c), m, ActivityEquation::nrtl); },
+     "nrtl",
+     [](ParameterEntry& e, std::string i, std::string j, ModelChoice& m) {
+         readActivityPair(e, std::move(i), std::move(j), m, true);
+     },
+     true},
+    {"wilson",
+     [](std::vector<Compound> c, const ModelChoice& m) { return activity(std::move(c), m, ActivityEquation::wilson); },
+     "wilson",
+     [](ParameterEntry& e, std::string i, std::string j, ModelChoice& m) {
+         readActivityPair(e, std::move(i), std::move(j), m, false);
+     },
+     true},
+    {"unifac", unifac, "", nullptr, true},
+};
+
 }  // namespace
 
-Result<ChosenMixture> chooseMixture(std::vector<Compound> compounds, const ModelChoice& choice) {
-    if (choice.model == "ideal") {
-        if (!choice.kij.empty() || !choice.pairs.empty()) return fail("the ideal model takes no binary parameters");
-        return ChosenMixture{Mixture::ideal(std::move(compounds)), {}};
+std::span<const ModelEntry> modelTable() { return kModelTable; }
+
+const ModelEntry* findModel(std::string_view name) {
+    for (const ModelEntry& entry : kModelTable) {
+        if (entry.name == name) return &entry;
     }
-    if (choice.model == "peng-robinson") return cubic(std::move(compounds), choice, CubicEquation::pengRobinson);
-    if (choice.model == "srk") return cubic(std::move(compounds), choice, CubicEquation::soaveRedlichKwong);
-    if (choice.model == "nrtl") return activity(std::move(compounds), choice, ActivityEquation::nrtl);
-    if (choice.model == "wilson") return activity(std::move(compounds), choice, ActivityEquation::wilson);
-    if (choice.model == "unifac") return unifac(std::move(compounds), choice);
-    return fail("unknown model \"" + choice.model + "\"; the models are " + modelList());
+    return nullptr;
+}
+
+std::string modelNameList() {
+    std::string text;
+    for (const ModelEntry& entry : kModelTable) text += (text.empty() ? "" : ", ") + std::string(entry.name);
+    return text;
+}
+
+Result<ChosenMixture> chooseMixture(std::vector<Compound> compounds, const ModelChoice& choice) {
+    const ModelEntry* entry = findModel(choice.model);
+    if (entry == nullptr) return fail("unknown model \"" + choice.model + "\"; the models are " + modelNameList());
+    return entry->make(std::move(compounds), choice);
 }
 
 }  // namespace vantorel::model

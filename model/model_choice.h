@@ -5,6 +5,8 @@
 // estimated and the ideal pairs.
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +17,6 @@
 #include "model/result.h"
 
 namespace vantorel::model {
-
-inline constexpr std::string_view kModelNames[] = {"ideal", "peng-robinson", "srk", "nrtl", "wilson", "unifac"};
 
 // A pair of compounds named as the unit file names compounds (name, alias
 // or CAS number), i first.
@@ -30,7 +30,7 @@ struct GivenActivityPair {
 };
 
 struct ModelChoice {
-    std::string model = "ideal";           // one of kModelNames
+    std::string model = "ideal";           // a name of modelTable()
     std::vector<GivenKij> kij;             // peng-robinson, srk
     std::vector<GivenActivityPair> pairs;  // nrtl, wilson
 };
@@ -44,5 +44,40 @@ struct ChosenMixture {
 // pair naming a compound the mixture lacks or the same compound twice, and
 // on a pair given twice, either way round ("kij[0]: ..."), with a text.
 Result<ChosenMixture> chooseMixture(std::vector<Compound> compounds, const ModelChoice& choice);
+
+// ---- The models, one row each ----
+
+// One entry of a model's parameter list as the unit file's reader hands it
+// over: its numeric fields by key. A required field that is absent is the
+// reader's to report; the entry then gives nothing.
+class ParameterEntry {
+public:
+    virtual ~ParameterEntry() = default;
+    virtual std::optional<double> number(std::string_view key, bool required) = 0;
+};
+
+struct ModelEntry {
+    std::string_view name;  // as a unit file's "thermo": {"model": ...} gives it
+    Result<ChosenMixture> (*make)(std::vector<Compound> compounds, const ModelChoice& choice);
+    // The key under "thermo" of its list of binary parameters, each entry
+    // {"i": compound, "j": compound, fields...}, and the reader of one
+    // entry's fields into the choice; empty and none for a model without.
+    std::string_view parameterKey;
+    void (*readParameter)(ParameterEntry& entry, std::string i, std::string j, ModelChoice& choice);
+    // Its liquid rests on each compound's vapour pressure, heat of
+    // vaporisation and liquid density (not on an equation of state).
+    bool liquidFromCorrelations;
+};
+
+// Every model, in the order they are listed to a user: the one table that
+// the name list, the unit file's reader, the range warnings and the tests
+// go through. A model is added as its own file and one row here.
+std::span<const ModelEntry> modelTable();
+
+// The row of a model name, or nothing.
+const ModelEntry* findModel(std::string_view name);
+
+// "ideal, peng-robinson, ...", for messages.
+std::string modelNameList();
 
 }  // namespace vantorel::model

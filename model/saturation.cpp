@@ -79,9 +79,8 @@ Result<double> pureLnSaturationPressure(const PropertyModel& model, SaturationKi
     }
     double lo = -std::numeric_limits<double>::infinity();
     double hi = std::log(compound.criticalPressure);
-    double lnP = std::min(hi - 1e-6, std::log(compound.criticalPressure) +
-                                         5.373 * (1.0 + compound.acentricFactor) *
-                                             (1.0 - compound.criticalTemperature / temperature));
+    // The model's estimate: its K-value at 1 Pa is the vapour pressure it expects.
+    double lnP = std::min(hi - 1e-6, model.initialLnKValues(temperature, 1.0)[k]);
     for (int step = 0; step < kMaxPureSteps; ++step) {
         const double pressure = std::exp(lnP);
         if (!(pressure > 1e-300)) break;
@@ -123,11 +122,7 @@ SaturationSearch pureSaturationTemperature(const PropertyModel& model, double pr
     };
     const double high = compound.criticalTemperature * (1.0 - 1e-7);
     if (!(excess(high) > 0.0)) return {SaturationSearch::Outcome::none, 0.0};
-    // Wilson's estimate at a thousandth of the pressure lies below the point.
-    const double wilson = compound.criticalTemperature /
-                          (1.0 - (lnPressure - std::log(1e3) - std::log(compound.criticalPressure)) /
-                                     (5.373 * (1.0 + compound.acentricFactor)));
-    double low = std::clamp(wilson, kTemperatureSearchRange.min, high);
+    double low = std::max(kTemperatureSearchRange.min, 0.5 * compound.criticalTemperature);
     while (!(excess(low) < 0.0)) {
         if (low <= kTemperatureSearchRange.min) return {SaturationSearch::Outcome::belowRange, 0.0};
         low = std::max(kTemperatureSearchRange.min, 0.8 * low);
@@ -164,11 +159,21 @@ struct Boundary {
     SaturationKind kind;
 };
 
+// Kay's rule: the pseudo-critical temperature sum x_i Tc_i of a phase.
+double pseudoCriticalTemperature(const PropertyModel& model, std::span<const double> x) {
+    double t = 0.0;
+    for (std::size_t i = 0; i < x.size(); ++i) t += x[i] * model.compounds()[i].criticalTemperature;
+    return t;
+}
+
 // Which kind of point a converged solution of kind solvedAs is: a bubble
-// point's incipient phase is the lighter, a dew point's the denser, and the
-// lighter of the two must be a vapour where the model can tell (else the
-// two are liquids, and the point is none). A solution whose phases are the
-// other way round is that kind's point if its equations hold read so.
+// point's incipient phase is the lighter, a dew point's the denser. Where
+// the lighter of the two is a liquid, the two are liquids and the point is
+// none: liquid by the model's phase identification, and below its own
+// pseudo-critical temperature (near a mixture's critical point a vapour
+// can be dense enough to pass for a liquid by the first alone). A solution
+// whose phases are the other way round is that kind's point if its
+// equations hold read so.
 std::optional<Boundary> classified(const PropertyModel& model, std::span<const double> z, SaturationKind solvedAs,
                                    const SplitPoint& point) {
     const std::vector<double> incipient = incipientComposition(solvedAs, point.lnK, z);
@@ -179,8 +184,9 @@ std::optional<Boundary> classified(const PropertyModel& model, std::span<const d
     const double vFeed = model.molarVolume(feedRoot, t, p, z);
     const double vIncipient = model.molarVolume(incipientRoot, t, p, incipient);
     const bool incipientLighter = vIncipient > vFeed;
-    const auto kind = incipientLighter ? model.rootKind(incipientRoot, t, p, incipient) : model.rootKind(feedRoot, t, p, z);
-    if (kind == Phase::liquid) return std::nullopt;
+    const std::span<const double> lighter = incipientLighter ? std::span<const double>(incipient) : z;
+    const auto kind = model.rootKind(incipientLighter ? incipientRoot : feedRoot, t, p, lighter);
+    if (kind == Phase::liquid && t < pseudoCriticalTemperature(model, lighter)) return std::nullopt;
     const SaturationKind found = incipientLighter ? SaturationKind::bubble : SaturationKind::dew;
     if (found == solvedAs) return Boundary{point, found};
     SplitPoint other{t, p, negated(point.lnK)};
@@ -238,12 +244,12 @@ void scanState(FreeVariable free, double held, double k, double& t, double& p) {
 // where that is not the outer end of its region, the ends the tangent-plane
 // scan finds.
 Result<SplitPoint> mixturePoint(const PropertyModel& model, SaturationKind kind, FreeVariable free, double held,
-                                std::span<const double> z) {
+                                std::span<const double> z, bool usualEnd = true) {
     std::string lastProblem;
     std::vector<Boundary> found;
     if (auto start = estimatedPoint(model, kind, free, held, z)) {
         if (auto b = converged(model, z, kind, free, std::move(*start), lastProblem)) {
-            if (b->kind == kind && stableBeyond(model, z, free, *b)) return b->point;
+            if (usualEnd && b->kind == kind && stableBeyond(model, z, free, *b)) return b->point;
             found.push_back(std::move(*b));
         }
     }
@@ -289,7 +295,7 @@ Result<SplitPoint> mixturePoint(const PropertyModel& model, SaturationKind kind,
         const double value = free == FreeVariable::pressure ? b.point.pressure : b.point.temperature;
         const double bestValue = best ? (free == FreeVariable::pressure ? best->point.pressure : best->point.temperature) : 0.0;
         // Highest bubble pressure, lowest dew pressure, lowest bubble temperature, highest dew temperature.
-        const bool higherWanted = (free == FreeVariable::pressure) == (kind == SaturationKind::bubble);
+        const bool higherWanted = ((free == FreeVariable::pressure) == (kind == SaturationKind::bubble)) == usualEnd;
         if (!best || (higherWanted ? value > bestValue : value < bestValue)) best = &b;
     }
     if (best) return best->point;
@@ -305,7 +311,13 @@ Result<SplitPoint> mixturePoint(const PropertyModel& model, SaturationKind kind,
     }
     std::string text = what;
     if (lastUnstable > 0.0) {
-        text += "it is two phases from about " + formatNumber(firstUnstable) + " to " + formatNumber(lastUnstable) + unit;
+        double t, p;
+        scanState(free, held, 0.0, t, p);
+        const bool fromBottom = firstUnstable == (free == FreeVariable::pressure ? p : t);
+        scanState(free, held, steps, t, p);
+        const bool toTop = lastUnstable == (free == FreeVariable::pressure ? p : t);
+        text += "it is two phases from " + std::string(fromBottom ? "below " : "about ") + formatNumber(firstUnstable) +
+                " to " + (toTop ? "beyond " : "about ") + formatNumber(lastUnstable) + unit;
     } else {
         text += "its two-phase region is narrower than the scan";
     }
@@ -359,6 +371,14 @@ Result<double> saturationTemperature(const Mixture& mixture, SaturationKind kind
 }
 
 }  // namespace
+
+Result<SplitPoint> retrogradeDewPoint(const PropertyModel& model, FreeVariable free, double held,
+                                      std::span<const double> z) {
+    if (!model.phasesShareOneEquation() || onlyCompound(z)) {
+        return fail("no retrograde dew point at " + heldText(free, held) + " under this model");
+    }
+    return mixturePoint(model, SaturationKind::dew, free, held, z, false);
+}
 
 Result<SplitPoint> saturationPoint(const PropertyModel& model, SaturationKind kind, FreeVariable free, double held,
                                    std::span<const double> z) {
@@ -424,45 +444,46 @@ SaturationSearch findSaturationTemperature(const PropertyModel& model, Saturatio
         return lnSaturation ? *lnSaturation - lnPressure : std::numeric_limits<double>::quiet_NaN();
     };
     const TemperatureRange range = kTemperatureSearchRange;
-    const double atLowest = excess(range.min);
-    const double atHighest = excess(range.max);
-    double low = range.min, high = range.max;
-    if (std::isnan(atLowest) || std::isnan(atHighest)) {
-        // Under an equation of state the curve ends at the mixture's
-        // critical region, and far below its boiling range the numbers
-        // leave the range of doubles: look for the sign change on a grid
-        // of the temperatures where there is a point.
-        bool anyBelow = false, anyAbove = false, bracketed = false;
+    // Under an equation of state the curve ends at the mixture's critical
+    // region, far below its boiling range the numbers leave the range of
+    // doubles, and an iteration may fail at an extreme temperature: then
+    // the sign change is sought on a grid of the temperatures where there is
+    // a point, and the root between its two.
+    const auto onGrid = [&]() -> SaturationSearch {
+        bool anyBelow = false, anyAbove = false;
         double previousT = 0.0, previous = std::numeric_limits<double>::quiet_NaN();
-        for (int k = 0; k <= kGridSteps && !bracketed; ++k) {
+        for (int k = 0; k <= kGridSteps; ++k) {
             const double t = range.min * std::pow(range.max / range.min, static_cast<double>(k) / kGridSteps);
             const double value = excess(t);
             if (std::isnan(value)) continue;
             (value > 0.0 ? anyAbove : anyBelow) = true;
             if (!std::isnan(previous) && previous <= 0.0 && value > 0.0) {
-                low = previousT;
-                high = t;
-                bracketed = true;
+                const auto root = findRoot(excess, previousT, t, kTemperatureTolerance);
+                if (root) return {SaturationSearch::Outcome::found, *root};
+                return {SaturationSearch::Outcome::unsolved, 0.0};
             }
             previousT = t;
             previous = value;
         }
-        if (!bracketed) {
-            if (anyAbove && !anyBelow) return {SaturationSearch::Outcome::belowRange, 0.0};
-            return {SaturationSearch::Outcome::none, 0.0};
-        }
-    } else if (atLowest > 0.0) {
-        return {SaturationSearch::Outcome::belowRange, 0.0};
-    } else if (atHighest < 0.0) {
-        return {SaturationSearch::Outcome::aboveRange, 0.0};
-    }
-    const auto root = findRoot(excess, low, high, kTemperatureTolerance);
-    // Excess changes sign over the range, so only a non-finite value stops the search.
-    if (!root) return {SaturationSearch::Outcome::aboveRange, 0.0};
+        if (anyAbove && !anyBelow) return {SaturationSearch::Outcome::belowRange, 0.0};
+        if (anyBelow && !anyAbove) return {SaturationSearch::Outcome::aboveRange, 0.0};
+        return {SaturationSearch::Outcome::none, 0.0};
+    };
+    const double atLowest = excess(range.min);
+    const double atHighest = excess(range.max);
+    if (std::isnan(atLowest) || std::isnan(atHighest)) return onGrid();
+    if (atLowest > 0.0) return {SaturationSearch::Outcome::belowRange, 0.0};
+    if (atHighest < 0.0) return {SaturationSearch::Outcome::aboveRange, 0.0};
+    const auto root = findRoot(excess, range.min, range.max, kTemperatureTolerance);
+    if (!root) return onGrid();
     return {SaturationSearch::Outcome::found, *root};
 }
 
 Failure outsideSearchRange(SaturationKind kind, double pressure, const SaturationSearch& search) {
+    if (search.outcome == SaturationSearch::Outcome::unsolved) {
+        return fail("the " + kindName(kind) + " temperature at " + formatNumber(pressure) +
+                    " Pa was not found: the model's " + kindName(kind) + " pressure did not converge near it");
+    }
     if (search.outcome == SaturationSearch::Outcome::none) {
         return fail("there is no " + kindName(kind) + " temperature at " + formatNumber(pressure) +
                     " Pa: the pressure is above the mixture's two-phase region");

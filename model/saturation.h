@@ -49,11 +49,19 @@ Result<double> dewTemperature(const Mixture& mixture, double pressure, std::span
 Result<SplitPoint> saturationPoint(const PropertyModel& model, SaturationKind kind, FreeVariable free, double held,
                                    std::span<const double> z);
 
+// Under an equation of state, the dew point at the other end of a region
+// that has no bubble point (past the mixture's critical point): the highest
+// dew pressure (free = pressure) or the lowest dew temperature. It is the
+// usual dew point itself where the region has only one.
+Result<SplitPoint> retrogradeDewPoint(const PropertyModel& model, FreeVariable free, double held,
+                                      std::span<const double> z);
+
 // The unchecked searches behind these, for the flash solvers, which need to
 // know on which side of the range a missing point lies.
 struct SaturationSearch {
-    // none: no point at all at this pressure (above a critical region)
-    enum class Outcome { found, belowRange, aboveRange, none } outcome = Outcome::found;
+    // none: no point at all at this pressure (above a critical region);
+    // unsolved: the model's iteration failed where the point lies
+    enum class Outcome { found, belowRange, aboveRange, none, unsolved } outcome = Outcome::found;
     double temperature = 0.0;  // K, when found
 };
 

@@ -205,33 +205,49 @@ struct OnePhaseState {
     const char* what;
     Condition first, second;
     std::int32_t position;
-    bool atAnEdge;  // a bubble or dew point: the incipient phase too, of zero amount
 };
 
-TEST(GetEquilibrium, ReportsOnlyThePhasePresentOutsideAndAtTheEdgesOfTheTwoPhaseRegion) {
+TEST(GetEquilibrium, ReportsOnlyThePhasePresentOutsideTheTwoPhaseRegion) {
     const OnePhaseState states[] = {
-        {"subcooled liquid", {"temperature", 300.0}, kPressure, kLiquidPosition, false},
-        {"superheated vapour", {"temperature", 450.0}, kPressure, kVaporPosition, false},
-        {"bubble point at a pressure", kPressure, {"vaporFraction", 0.0}, kLiquidPosition, true},
-        {"dew point at a pressure", {"vaporFraction", 1.0}, kPressure, kVaporPosition, true},
-        {"bubble point at a temperature", kTemperature, {"vaporFraction", 0.0}, kLiquidPosition, true},
-        {"dew point at a temperature", kTemperature, {"vaporFraction", 1.0}, kVaporPosition, true},
+        {"subcooled liquid", {"temperature", 300.0}, kPressure, kLiquidPosition},
+        {"superheated vapour", {"temperature", 450.0}, kPressure, kVaporPosition},
     };
     ServedUnit served;
     for (const OnePhaseState& s : states) {
         SCOPED_TRACE(s.what);
         const Equilibrium e = equilibriumAt(served, {0.3, 0.7}, s.first, s.second);
-        // Vapour first: the feed's phase and, at an edge, the incipient one.
-        const std::size_t feed = s.atAnEdge && s.position == kLiquidPosition ? 1 : 0;
-        ASSERT_EQ(e.positions.size(), s.atAnEdge ? 2u : 1u);
-        EXPECT_EQ(e.positions[feed], s.position);
-        EXPECT_EQ(e.amounts[feed], 1.0);
-        if (s.atAnEdge) {
-            EXPECT_EQ(e.amounts[1 - feed], 0.0);
-        }
-        ASSERT_EQ(e.compositions.size(), 2 * e.positions.size());
-        EXPECT_NEAR(e.fraction(0, feed), 0.3, 1e-12);
-        EXPECT_NEAR(e.fraction(1, feed), 0.7, 1e-12);
+        EXPECT_EQ(e.positions, std::vector<std::int32_t>{s.position});
+        EXPECT_EQ(e.amounts, std::vector<double>{1.0});
+        ASSERT_EQ(e.compositions.size(), 2u);
+        EXPECT_NEAR(e.compositions[0], 0.3, 1e-12);
+        EXPECT_NEAR(e.compositions[1], 0.7, 1e-12);
+    }
+}
+
+TEST(GetEquilibrium, ReportsTheIncipientPhaseOfZeroAmountAtTheEdgesOfTheTwoPhaseRegion) {
+    // Vapour first, then liquid; the feed's phase has the feed's composition,
+    // the first bubble (or drop) is richer (poorer) in the lighter benzene.
+    const struct {
+        const char* what;
+        Condition first, second;
+        double vapourAmount;
+    } states[] = {
+        {"bubble point at a pressure", kPressure, {"vaporFraction", 0.0}, 0.0},
+        {"dew point at a pressure", {"vaporFraction", 1.0}, kPressure, 1.0},
+        {"bubble point at a temperature", kTemperature, {"vaporFraction", 0.0}, 0.0},
+        {"dew point at a temperature", kTemperature, {"vaporFraction", 1.0}, 1.0},
+    };
+    ServedUnit served;
+    for (const auto& s : states) {
+        SCOPED_TRACE(s.what);
+        const Equilibrium e = equilibriumAt(served, {0.3, 0.7}, s.first, s.second);
+        EXPECT_EQ(e.positions, (std::vector<std::int32_t>{kVaporPosition, kLiquidPosition}));
+        EXPECT_EQ(e.amounts, (std::vector<double>{s.vapourAmount, 1.0 - s.vapourAmount}));
+        ASSERT_EQ(e.compositions.size(), 4u);  // benzene in vapour, in liquid; toluene in vapour, in liquid
+        const bool bubble = s.vapourAmount == 0.0;
+        EXPECT_NEAR(e.compositions[bubble ? 1 : 0], 0.3, 1e-12);
+        EXPECT_GT(e.compositions[0], e.compositions[1]);
+        EXPECT_NEAR(e.compositions[0] + e.compositions[2], 1.0, 1e-12);
     }
 }
 

@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ThermoWithoutModel", [](Json& u) { u["thermo"] = Json::object(); }, "unit.json: thermo.model: missing"},
         BadCase{"KijOnActivityModel",
                 [](Json& u) { u["thermo"] = Json::parse(R"({"model": "nrtl", "kij": [{"i": "benzene", "j": "toluene", "value": 0.01}]})"); },
-                "unit.json: thermo: kij does not apply to nrtl"},
+                "unit.json: thermo.kij[0].i: kij parameters do not apply to the model \"nrtl\""},
         BadCase{"NrtlPairsOnWilson",
                 [](Json& u) {
                     u["thermo"] = Json::parse(R"({"model": "wilson", "nrtl": [{"i": "benzene", "j": "toluene", "alpha": 0.3}]})");
@@ -318,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "unit.json: thermo: kij[1]: the pair benzene - toluene is given twice"},
         BadCase{"ParametersForUnifac",
                 [](Json& u) { u["thermo"] = Json::parse(R"({"model": "unifac", "kij": [{"i": "benzene", "j": "toluene", "value": 0.01}]})"); },
-                "unit.json: thermo: unifac takes no binary parameters"},
+                "unit.json: thermo.kij[0].i: kij parameters do not apply to the model \"unifac\""},
         BadCase{"UnknownEnthalpyReference",
                 [](Json& u) { u["thermo"] = Json::parse(R"({"model": "ideal", "enthalpyReference": "absolute"})"); },
                 "unit.json: thermo.enthalpyReference: \"absolute\" is no reference; known: idealGas, elements"},

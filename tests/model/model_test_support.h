@@ -44,9 +44,16 @@ inline Mixture mixtureOf(const std::vector<std::string>& names) {
     return mixture.value();
 }
 
-// The named built-in compounds under the model chosen by name, with the
-// notes of the choice; the ideal model after a failure, which the test
-// reports.
+// The names of every model of the model table.
+inline std::vector<std::string> allModelNames() {
+    std::vector<std::string> names;
+    for (const ModelEntry& entry : modelTable()) names.emplace_back(entry.name);
+    return names;
+}
+
+// The named built-in compounds under the model chosen by name, its binary
+// parameters the built-in ones, with the notes of the choice; the ideal
+// model after a failure, which the test reports.
 inline ChosenMixture chosenMixture(const std::string& model, const std::vector<std::string>& names) {
     std::vector<Compound> compounds;
     for (const std::string& name : names) compounds.push_back(builtIn(name));

@@ -7,8 +7,9 @@
 // Prints, per model and kind, how many were answered, refused and wrong;
 // wrong must be zero.
 //
-//   solver_audit [states per model]     (default 12; VANTOREL_AUDIT_STATES
-//                                        overrides; VANTOREL_AUDIT_SEED the seed)
+//   solver_audit [states per model]     (default 40; VANTOREL_AUDIT_STATES
+//                                        overrides; VANTOREL_AUDIT_SEED the seed;
+//                                        VANTOREL_AUDIT_VERBOSE lists refusals)
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -32,23 +33,30 @@ constexpr double kBalanceTolerance = 1e-9;   // mole fraction
 constexpr double kFlashAgreement = 1e-5;     // vapour fraction of the TP flash at an answer
 constexpr double kSideTolerance = 1e-6;      // relative, saturation pressure against the state's
 
+// What the checks say of an answer where a phase the model does not seek
+// would split off: a second liquid, or a third phase.
+const std::string kThreePhases = "three phases";
+
 struct Pool {
-    std::vector<std::string> models;
     std::vector<std::string> compounds;
     double lowestTemperature, highestTemperature;  // K
     double lowestPressure, highestPressure;        // Pa
 };
 
-// Compounds each model describes (a cubic without k_ij does not describe
-// alcohols with water; the activity models get their built-in pairs).
-const Pool kPools[] = {
-    {{"peng-robinson", "srk"},
-     {"methane", "ethane", "propane", "n-butane", "n-pentane", "nitrogen", "carbon dioxide", "benzene", "toluene"},
-     150.0, 550.0, 1e4, 1.5e7},
-    {{"ideal"}, {"methane", "propane", "n-hexane", "benzene", "toluene", "water", "ethanol", "nitrogen"}, 200.0, 600.0,
-     1e3, 5e6},
-    {{"nrtl", "wilson"}, {"ethanol", "water", "1-propanol", "methanol", "benzene", "toluene"}, 280.0, 480.0, 1e3, 1e6},
-};
+// Compounds each kind of model describes: a cubic without k_ij does not
+// describe alcohols with water, the activity models have their built-in
+// pairs; a model without binary parameters takes the broadest mixtures.
+const Pool kCubicPool{
+    {"methane", "ethane", "propane", "n-butane", "n-pentane", "nitrogen", "carbon dioxide", "benzene", "toluene"},
+    150.0, 550.0, 1e4, 1.5e7};
+const Pool kActivityPool{{"ethanol", "water", "1-propanol", "methanol", "benzene", "toluene"}, 280.0, 480.0, 1e3, 1e6};
+const Pool kBroadPool{{"methane", "propane", "n-hexane", "benzene", "toluene", "water", "ethanol", "nitrogen"},
+                      200.0, 600.0, 1e3, 5e6};
+
+const Pool& poolOf(const ModelEntry& entry) {
+    if (entry.parameterKey == "kij") return kCubicPool;
+    return entry.parameterKey.empty() ? kBroadPool : kActivityPool;
+}
 
 struct Tally {
     int answered = 0, refused = 0, wrong = 0;
@@ -62,10 +70,17 @@ struct Audit {
     double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); }
     double logUniform(double lo, double hi) { return std::exp(uniform(std::log(lo), std::log(hi))); }
 
+    bool verbose = std::getenv("VANTOREL_AUDIT_VERBOSE") != nullptr;
+    int threePhases = 0;
+
     void record(const std::string& model, const std::string& kind, const std::string& state, bool answered,
                 const std::string& problem) {
         Tally& t = tallies[model][kind];
-        if (!answered) {
+        if (problem == kThreePhases) {
+            ++t.answered;
+            ++threePhases;
+            if (verbose) std::printf("THREE PHASES %s %s %s\n", model.c_str(), kind.c_str(), state.c_str());
+        } else if (!answered) {
             ++t.refused;
         } else if (problem.empty()) {
             ++t.answered;
@@ -116,16 +131,24 @@ std::string checkFlash(const Mixture& mixture, const FlashResult& r, const std::
                 return buffer;
             }
         }
-        // Each phase stable on its own (an equation of state: two liquids
-        // are not sought, so only a vapour-liquid split counts).
+        // Each phase stable on its own. Three phases are not sought: a
+        // phase that splits off a third phase, unlike the other one returned
+        // (a second liquid), is a limit of the model, not a wrong answer.
         if (model.phasesShareOneEquation() && v > 0.0 && v < 1.0) {
-            for (const FlashPhase* phase : {&*r.liquid, &*r.vapour}) {
-                if (auto unstable = unstableLnK(model, r.temperature, r.pressure, phase->composition)) {
-                    const auto split = equilibriumSplit(model, r.temperature, r.pressure, phase->composition);
-                    if (split && split->split.vapourFraction > 1e-6 && split->split.vapourFraction < 1.0 - 1e-6) {
-                        return "a returned phase splits again";
-                    }
-                }
+            for (const bool liquid : {true, false}) {
+                const FlashPhase& phase = liquid ? *r.liquid : *r.vapour;
+                const FlashPhase& other = liquid ? *r.vapour : *r.liquid;
+                if (!unstableLnK(model, r.temperature, r.pressure, phase.composition)) continue;
+                const auto split = equilibriumSplit(model, r.temperature, r.pressure, phase.composition);
+                if (!split || split->split.vapourFraction <= 1e-6 || split->split.vapourFraction >= 1.0 - 1e-6) continue;
+                // The new phase: the side of the split far from the phase itself.
+                const bool newIsVapour = split->split.vapourFraction < 0.5;
+                const std::vector<double>& fresh = newIsVapour ? split->split.vapour : split->split.liquid;
+                double distance = 0.0;
+                for (std::size_t i = 0; i < z.size(); ++i)
+                    distance = std::max(distance, std::fabs(fresh[i] - other.composition[i]));
+                if (distance > 1e-3) return kThreePhases;
+                return "a returned phase splits again towards the other";
             }
         }
     }
@@ -136,6 +159,11 @@ std::string checkFlash(const Mixture& mixture, const FlashResult& r, const std::
 std::string checkAgainstTP(const Mixture& mixture, const FlashResult& r, const std::vector<double>& z) {
     const auto tp = flashTP(mixture, r.temperature, r.pressure, z);
     if (!tp) return "the TP flash at the answer fails: " + tp.error();
+    // At a bubble or dew point the TP flash sees the feed alone, whichever
+    // name it gives it (near a critical point a saturated vapour is dense).
+    const bool edge = r.vapourFraction == 0.0 || r.vapourFraction == 1.0;
+    const bool alone = tp->vapourFraction == 0.0 || tp->vapourFraction == 1.0;
+    if (edge && alone) return "";
     if (std::fabs(tp->vapourFraction - r.vapourFraction) > kFlashAgreement) {
         char buffer[160];
         std::snprintf(buffer, sizeof buffer, "the TP flash at the answer gives vapour fraction %.9g, not %.9g",
@@ -150,7 +178,15 @@ std::string checkOnePhase(const Mixture& mixture, const FlashResult& r, const st
     const PropertyModel& model = mixture.model();
     if (r.liquid && r.vapour) return "";
     if (model.phasesShareOneEquation()) {
-        return unstableLnK(model, r.temperature, r.pressure, z) ? "a single phase the tangent-plane test splits" : "";
+        const auto unstable = unstableLnK(model, r.temperature, r.pressure, z);
+        if (!unstable) return "";
+        // A liquid that would split off a second liquid: not sought.
+        const std::vector<double> trial = incipientComposition(
+            unstable->trial == Phase::vapour ? SaturationKind::bubble : SaturationKind::dew, unstable->lnK, z);
+        if (r.liquid && model.rootKind(unstable->trial, r.temperature, r.pressure, trial) == Phase::liquid) {
+            return kThreePhases;
+        }
+        return "a single phase the tangent-plane test splits";
     }
     // Liquid lies above its bubble pressure, vapour below its dew pressure.
     const bool liquid = r.liquid.has_value();
@@ -173,14 +209,18 @@ void auditState(Audit& audit, const std::string& modelName, const Mixture& mixtu
             const bool saturated = pure && r->liquid && r->vapour;
             if (problem.empty() && againstTP && !saturated) problem = checkAgainstTP(mixture, *r, z);
         }
+        if (!r && audit.verbose) std::printf("REFUSED %s %s %s: %s\n", modelName.c_str(), kind.c_str(),
+                                             describe(names, z, a, b).c_str(), r.error().c_str());
         audit.record(modelName, kind, describe(names, z, a, b), static_cast<bool>(r), r ? problem : "");
     };
     const auto tp = flashTP(mixture, t, p, z);
-    record("TP", t, p, tp, false);
     if (tp) {
-        const std::string onePhase = checkOnePhase(mixture, *tp, z);
-        if (!onePhase.empty()) audit.record(modelName, "TP", describe(names, z, t, p), true, onePhase);
+        std::string problem = checkFlash(mixture, *tp, z);
+        if (problem.empty()) problem = checkOnePhase(mixture, *tp, z);
+        audit.record(modelName, "TP", describe(names, z, t, p), true, problem);
         record("PH", p, tp->molarEnthalpy, flashPH(mixture, p, tp->molarEnthalpy, z), true);
+    } else {
+        record("TP", t, p, tp, false);
     }
     const double fraction = audit.uniform(0.0, 1.0);
     for (const double v : {0.0, fraction, 1.0}) {
@@ -200,8 +240,10 @@ void auditState(Audit& audit, const std::string& modelName, const Mixture& mixtu
 
 int run(int states, unsigned long seed) {
     Audit audit{std::mt19937_64(seed), {}, {}};
-    for (const Pool& pool : kPools) {
-        for (const std::string& modelName : pool.models) {
+    for (const ModelEntry& entry : modelTable()) {
+        const Pool& pool = poolOf(entry);
+        const std::string modelName(entry.name);
+        {
             for (int s = 0; s < states; ++s) {
                 // Two to four compounds, one now and then alone.
                 std::vector<std::string> names = pool.compounds;
@@ -236,7 +278,9 @@ int run(int states, unsigned long seed) {
         }
     }
     for (const std::string& w : audit.wrongs) std::printf("WRONG %s\n", w.c_str());
-    std::printf("%d states per model, seed %lu: %d wrong\n", states, seed, wrong);
+    std::printf("%d states per model, seed %lu: %d wrong (and %d answers where a second liquid or a third phase "
+                "would split off, which the model does not seek)\n",
+                states, seed, wrong, audit.threePhases);
     return wrong == 0 ? 0 : 1;
 }
 
@@ -244,7 +288,7 @@ int run(int states, unsigned long seed) {
 }  // namespace vantorel::model
 
 int main(int argc, char** argv) {
-    int states = 12;
+    int states = 40;
     if (const char* text = std::getenv("VANTOREL_AUDIT_STATES")) states = std::atoi(text);
     if (argc > 1) states = std::atoi(argv[1]);
     unsigned long seed = 1;

@@ -27,7 +27,7 @@ using testing::required;
 using testing::under;
 
 const std::vector<double> kPure{1.0};
-const std::string kAllModels[] = {"ideal", "peng-robinson", "srk", "nrtl", "wilson", "unifac"};
+const std::vector<std::string> kAllModels = testing::allModelNames();
 
 TEST(CubicEquations, VapourPressuresOfLightGasesMatchReferenceData) {
     // References: methane, U. Setzmann, W. Wagner, J. Phys. Chem. Ref. Data 20
