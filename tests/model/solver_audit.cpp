@@ -1,9 +1,10 @@
 // The solver audit: random states and compositions under every model, every
 // flash kind and the four saturation points, each answer checked against its
 // definition: equal fugacities of the phases returned, the material balance,
-// the stability of a phase returned alone (the tangent-plane test under an
-// equation of state; under the other models, the side of the bubble or dew
-// point it lies on), and the TP flash at the answer giving the same state.
+// the stability of the phases returned (under an equation of state a
+// tangent-plane test of its own, started from each pure compound; under the
+// other models, the side of the bubble or dew point a phase alone lies on),
+// and the TP flash at the answer giving the same state.
 // Prints, per model and kind, how many were answered, refused and wrong;
 // wrong must be zero.
 //
@@ -15,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
+#include <utility>
 #include <random>
 #include <string>
 #include <vector>
@@ -104,6 +107,50 @@ std::string describe(const std::vector<std::string>& names, const std::vector<do
     return text + buffer;
 }
 
+// A second, independent tangent-plane test of the feed z as the phase
+// given: trial phases started from each pure compound (the model's own test
+// starts from Wilson's K), each converged by substitution, and of each root.
+// The composition of a trial that lowers the Gibbs energy, or nothing.
+std::optional<std::pair<std::vector<double>, Phase>> unstableFromPureTrials(const PropertyModel& model, double t,
+                                                                           double p, std::span<const double> z,
+                                                                           Phase feed) {
+    const std::size_t n = z.size();
+    const std::vector<double> lnPhiFeed = model.lnFugacityCoefficients(feed, t, p, z);
+    for (std::size_t start = 0; start < n; ++start) {
+        for (const Phase root : {Phase::vapour, Phase::liquid}) {
+            std::vector<double> w(n, 1e-10);
+            w[start] = 1.0;
+            double sum = 0.0;
+            for (int round = 0; round < 400; ++round) {
+                sum = 0.0;
+                for (double v : w) sum += v;
+                std::vector<double> x(n);
+                for (std::size_t i = 0; i < n; ++i) x[i] = w[i] / sum;
+                const std::vector<double> lnPhi = model.lnFugacityCoefficients(root, t, p, x);
+                double change = 0.0;
+                for (std::size_t i = 0; i < n; ++i) {
+                    const double next = z[i] > 0.0 ? std::exp(std::log(z[i]) + lnPhiFeed[i] - lnPhi[i]) : 0.0;
+                    change = std::max(change, std::fabs(next - w[i]));
+                    w[i] = next;
+                }
+                if (!std::isfinite(change)) break;
+                if (change < 1e-12) break;
+            }
+            sum = 0.0;
+            double distance = 0.0;  // from 1: sum W > 1 lowers the Gibbs energy
+            for (std::size_t i = 0; i < n; ++i) {
+                sum += w[i];
+                distance = std::max(distance, std::fabs(w[i] - z[i]));
+            }
+            if (std::isfinite(sum) && sum > 1.0 + 1e-7 && distance > 1e-4 * sum) {
+                for (double& v : w) v /= sum;
+                return std::pair{w, root};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 // What is wrong with a flash answer, or "".
 std::string checkFlash(const Mixture& mixture, const FlashResult& r, const std::vector<double>& z) {
     const PropertyModel& model = mixture.model();
@@ -131,23 +178,25 @@ std::string checkFlash(const Mixture& mixture, const FlashResult& r, const std::
                 return buffer;
             }
         }
-        // Each phase stable on its own. Three phases are not sought: a
-        // phase that splits off a third phase, unlike the other one returned
-        // (a second liquid), is a limit of the model, not a wrong answer.
+        // Each phase stable on its own, by the independent test below. Three
+        // phases are not sought: a phase that splits off a third one, unlike
+        // the other one returned (a second liquid), is a limit of the model,
+        // not a wrong answer.
         if (model.phasesShareOneEquation() && v > 0.0 && v < 1.0) {
             for (const bool liquid : {true, false}) {
                 const FlashPhase& phase = liquid ? *r.liquid : *r.vapour;
                 const FlashPhase& other = liquid ? *r.vapour : *r.liquid;
-                if (!unstableLnK(model, r.temperature, r.pressure, phase.composition)) continue;
-                const auto split = equilibriumSplit(model, r.temperature, r.pressure, phase.composition);
-                if (!split || split->split.vapourFraction <= 1e-6 || split->split.vapourFraction >= 1.0 - 1e-6) continue;
-                // The new phase: the side of the split far from the phase itself.
-                const bool newIsVapour = split->split.vapourFraction < 0.5;
-                const std::vector<double>& fresh = newIsVapour ? split->split.vapour : split->split.liquid;
+                const auto unstable = unstableFromPureTrials(model, r.temperature, r.pressure, phase.composition,
+                                                             liquid ? Phase::liquid : Phase::vapour);
+                if (!unstable) continue;
+                // Towards the other phase: its composition on its root. Any
+                // other trial is a third phase (a liquid of the vapour's own
+                // composition, say, where that vapour is below its dew point).
                 double distance = 0.0;
                 for (std::size_t i = 0; i < z.size(); ++i)
-                    distance = std::max(distance, std::fabs(fresh[i] - other.composition[i]));
-                if (distance > 1e-3) return kThreePhases;
+                    distance = std::max(distance, std::fabs(unstable->first[i] - other.composition[i]));
+                const Phase otherRoot = liquid ? Phase::vapour : Phase::liquid;
+                if (distance > 1e-3 || unstable->second != otherRoot) return kThreePhases;
                 return "a returned phase splits again towards the other";
             }
         }
@@ -178,15 +227,13 @@ std::string checkOnePhase(const Mixture& mixture, const FlashResult& r, const st
     const PropertyModel& model = mixture.model();
     if (r.liquid && r.vapour) return "";
     if (model.phasesShareOneEquation()) {
-        const auto unstable = unstableLnK(model, r.temperature, r.pressure, z);
+        const Phase feed = r.liquid ? Phase::liquid : Phase::vapour;
+        const auto unstable = unstableFromPureTrials(model, r.temperature, r.pressure, z, feed);
         if (!unstable) return "";
         // A liquid that would split off a second liquid: not sought.
-        const std::vector<double> trial = incipientComposition(
-            unstable->trial == Phase::vapour ? SaturationKind::bubble : SaturationKind::dew, unstable->lnK, z);
-        if (r.liquid && model.rootKind(unstable->trial, r.temperature, r.pressure, trial) == Phase::liquid) {
-            return kThreePhases;
-        }
-        return "a single phase the tangent-plane test splits";
+        const auto& [trial, root] = *unstable;
+        if (r.liquid && model.rootKind(root, r.temperature, r.pressure, trial) == Phase::liquid) return kThreePhases;
+        return "a single phase a tangent-plane test from the pure compounds splits";
     }
     // Liquid lies above its bubble pressure, vapour below its dew pressure.
     const bool liquid = r.liquid.has_value();
