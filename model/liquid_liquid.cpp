@@ -17,6 +17,7 @@ namespace vantorel::model {
 namespace {
 
 constexpr int kMaxRounds = 2000;
+constexpr int kMaxTrialRounds = 300;
 constexpr double kLnTolerance = 1e-10;
 constexpr double kNearlyPure = 0.999;
 // A stationary point lowers the Gibbs energy when sum W_i exceeds 1 by more
@@ -24,6 +25,8 @@ constexpr double kNearlyPure = 0.999;
 // in some ln w_i.
 constexpr double kInstability = 1e-8;
 constexpr double kDistinct = 1e-4;
+// A trial within this of x in every ln w_i is on its way to x itself.
+constexpr double kTrivial = 1e-3;
 
 std::vector<double> lnFugacities(const PropertyModel& model, double temperature, double pressure,
                                  std::span<const double> x) {
@@ -59,7 +62,7 @@ std::optional<std::vector<double>> liquidTrial(const PropertyModel& model, Phase
         // Successive substitution ln W_i = d_i - ln phi_i(w); any w met on the
         // way whose tangent-plane distance sum w_i (ln w_i + ln phi_i(w) - d_i)
         // is negative proves x unstable.
-        for (int round = 0; round < kMaxRounds; ++round) {
+        for (int round = 0; round < kMaxTrialRounds; ++round) {
             const std::vector<double> lnPhi = model.lnFugacityCoefficients(Phase::liquid, temperature, pressure, w);
             double distance = 0.0, sum = 0.0, spread = 0.0;
             std::vector<double> next(n, 0.0);
@@ -71,6 +74,8 @@ std::optional<std::vector<double>> liquidTrial(const PropertyModel& model, Phase
             }
             if (!std::isfinite(distance) || !(sum > 0.0) || !std::isfinite(sum)) break;
             // There sum W_i > 1 (Jensen), so ln(W_i / x_i) splits x.
+            // A trial that has come back to x finds nothing.
+            if (spread < kTrivial) break;
             if (distance < -kInstability && spread > kDistinct) {
                 std::vector<double> lnRatio(n, 0.0);
                 for (std::size_t i = 0; i < n; ++i) lnRatio[i] = x[i] > 0.0 ? std::log(next[i]) - std::log(x[i]) : 0.0;
