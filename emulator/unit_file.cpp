@@ -141,7 +141,8 @@ std::optional<std::string> pathProblem(const std::filesystem::path& folder, cons
     std::error_code error;
     const auto base = std::filesystem::weakly_canonical(folder.empty() ? "." : folder, error);
     const auto target = std::filesystem::weakly_canonical((folder.empty() ? "." : folder) / relative, error);
-    if (!error && target.lexically_relative(base).native().starts_with(".."))
+    const std::filesystem::path inside = target.lexically_relative(base);
+    if (!error && !inside.empty() && *inside.begin() == "..")
         return "\"" + given + "\" leads outside the unit file's folder (through a link)";
     return std::nullopt;
 }
