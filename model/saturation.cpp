@@ -256,6 +256,7 @@ Result<SplitPoint> mixturePoint(const PropertyModel& model, SaturationKind kind,
     const int steps = free == FreeVariable::pressure ? kPressureScanSteps : kTemperatureScanSteps;
     std::vector<std::optional<Instability>> scan;
     double firstUnstable = 0.0, lastUnstable = 0.0;
+    bool onlyLiquids = true;  // every instability found is a liquid's towards a second liquid
     for (int k = 0; k <= steps; ++k) {
         double t, p;
         scanState(free, held, k, t, p);
@@ -263,6 +264,11 @@ Result<SplitPoint> mixturePoint(const PropertyModel& model, SaturationKind kind,
         if (scan.back()) {
             if (firstUnstable == 0.0) firstUnstable = free == FreeVariable::pressure ? p : t;
             lastUnstable = free == FreeVariable::pressure ? p : t;
+            const Instability& found = *scan.back();
+            const SaturationKind as = found.trial == Phase::vapour ? SaturationKind::bubble : SaturationKind::dew;
+            const std::vector<double> trial = incipientComposition(as, found.lnK, z);
+            onlyLiquids = onlyLiquids && feedPhase(model, t, p, z) == Phase::liquid &&
+                          model.rootKind(found.trial, t, p, trial) == Phase::liquid;
         }
     }
     for (int k = 0; k < steps; ++k) {
@@ -316,8 +322,11 @@ Result<SplitPoint> mixturePoint(const PropertyModel& model, SaturationKind kind,
         const bool fromBottom = firstUnstable == (free == FreeVariable::pressure ? p : t);
         scanState(free, held, steps, t, p);
         const bool toTop = lastUnstable == (free == FreeVariable::pressure ? p : t);
-        text += "it is two phases from " + std::string(fromBottom ? "below " : "about ") + formatNumber(firstUnstable) +
-                " to " + (toTop ? "beyond " : "about ") + formatNumber(lastUnstable) + unit;
+        text += std::string(onlyLiquids && found.empty() ? "its liquid splits into two liquids"
+                                                          : "it is two phases") +
+                " from " + (fromBottom ? "below " : "about ") + formatNumber(firstUnstable) + " to " +
+                (toTop ? "beyond " : "about ") + formatNumber(lastUnstable) + unit;
+        if (onlyLiquids && found.empty()) return fail(text + ", and has no vapour-liquid point here");
     } else {
         text += "its two-phase region is narrower than the scan";
     }

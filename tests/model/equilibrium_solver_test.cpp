@@ -103,6 +103,7 @@ TEST(EquationOfState, BubbleAndDewPointsAreDistinctEndsOfTheRegion) {
             for (const double v : {0.0, 0.5, 1.0}) {
                 for (const FlashResult& r : {required(flashTVF(mixture, c.temperature, v, c.z)),
                                              required(flashPVF(mixture, c.pressure, v, c.z))}) {
+                    ASSERT_TRUE(r.liquid && r.vapour) << v;
                     expectEquilibrium(mixture, r, c.z);
                     EXPECT_GT(std::fabs(r.vapour->composition[0] - r.liquid->composition[0]), 1e-3) << v;
                     // The TP flash at the answer gives it back.
@@ -178,11 +179,12 @@ TEST(ActivityModels, EthanolWaterBoilsAndCondensesAtEveryComposition) {
 }
 
 TEST(ActivityModels, ASaturationSearchGetsPastATemperatureWhereTheIterationFails) {
-    // Found by the solver audit: at 30 K NRTL's activity coefficients of
-    // water in the alcohols reach e^47 and the bubble pressure's iteration
-    // failed there; the search then said the bubble temperature at 28.1 kPa
-    // was above 1500 K, and the PH flash answered a liquid at 512 K for the
-    // enthalpy of a vapour. The bubble point lies between the alcohols'
+    // At 30 K NRTL's activity coefficients of water in the alcohols reach
+    // e^47, where Newton's iteration on the bubble point may fail; the search
+    // for the bubble temperature at 28.1 kPa must go past it rather than
+    // say the point lies above 1500 K (and the PH flash then answer a liquid
+    // at 512 K for the enthalpy of a vapour, as a first version of the
+    // Newton solver did). The bubble point lies between the alcohols'
     // boiling points at that pressure (methanol 310 K, ethanol 324 K).
     const Mixture mixture = under("nrtl", {"methanol", "water", "ethanol"});
     const std::vector<double> z{0.346782, 0.0146749, 0.6385431};
@@ -203,6 +205,7 @@ TEST(EveryModel, AVapourFractionOfZeroOrOneReportsTheIncipientPhase) {
             for (const FlashResult& r : {required(flashPVF(mixture, kStandardAtmosphere, v, z)),
                                          required(flashTVF(mixture, 370.0, v, z))}) {
                 EXPECT_EQ(r.vapourFraction, v) << model;
+                ASSERT_TRUE(r.liquid && r.vapour) << model;
                 expectEquilibrium(mixture, r, z);
                 const FlashPhase& feed = v == 0.0 ? *r.liquid : *r.vapour;
                 const FlashPhase& incipient = v == 0.0 ? *r.vapour : *r.liquid;
@@ -352,6 +355,29 @@ TEST(EquationOfState, CompressedLiquidsAndSupercriticalFluidsAreNamedAndDenseAsP
     }
 }
 
+// ---- The model table ----
+
+TEST(ModelTable, EachRowMakesItsModelAndNamesItsParameters) {
+    // Each row's factory makes the model of its name, found by that name; a
+    // row that takes binary parameters has a reader for them, and its
+    // parameters are refused by every model of another key.
+    for (const ModelEntry& entry : modelTable()) {
+        SCOPED_TRACE(std::string(entry.name));
+        ASSERT_EQ(findModel(entry.name), &entry);
+        EXPECT_EQ(under(std::string(entry.name), {"benzene", "toluene"}).model().name(), entry.name);
+        EXPECT_EQ(entry.parameterKey.empty(), entry.readParameter == nullptr);
+        EXPECT_NE(modelNameList().find(std::string(entry.name)), std::string::npos);
+    }
+    EXPECT_EQ(findModel("van-der-waals"), nullptr);
+    ModelChoice kij;
+    kij.kij.push_back({"benzene", "toluene", 0.01});
+    for (const ModelEntry& entry : modelTable()) {
+        kij.model = std::string(entry.name);
+        const auto made = chooseMixture({builtIn("benzene"), builtIn("toluene")}, kij);
+        EXPECT_EQ(static_cast<bool>(made), entry.parameterKey == "kij") << entry.name;
+    }
+}
+
 // ---- The kernels' edges ----
 
 TEST(Kernels, CubicRoots) {
@@ -433,7 +459,9 @@ TEST(Kernels, RootFinder) {
     for (const Case& c : cases) {
         const std::optional<double> root = findRoot(c.f, c.lo, c.hi, 1e-12);
         ASSERT_EQ(root.has_value(), c.root.has_value()) << c.what;
-        if (root) EXPECT_NEAR(*root, *c.root, 1e-10) << c.what;
+        if (root) {
+            EXPECT_NEAR(*root, *c.root, 1e-10) << c.what;
+        }
     }
 }
 

@@ -34,6 +34,7 @@ namespace {
 constexpr double kFugacityTolerance = 1e-7;  // |ln f_L - ln f_V|
 constexpr double kBalanceTolerance = 1e-9;   // mole fraction
 constexpr double kFlashAgreement = 1e-5;     // vapour fraction of the TP flash at an answer
+constexpr double kStateAgreement = 1e-7;     // mole fraction: that difference times the phases' difference
 constexpr double kSideTolerance = 1e-6;      // relative, saturation pressure against the state's
 
 // What the checks say of an answer where a phase the model does not seek
@@ -213,7 +214,19 @@ std::string checkAgainstTP(const Mixture& mixture, const FlashResult& r, const s
     const bool edge = r.vapourFraction == 0.0 || r.vapourFraction == 1.0;
     const bool alone = tp->vapourFraction == 0.0 || tp->vapourFraction == 1.0;
     if (edge && alone) return "";
-    if (std::fabs(tp->vapourFraction - r.vapourFraction) > kFlashAgreement) {
+    // Near an azeotrope the phases differ little, and the vapour fraction
+    // that splits the feed between them is only as sharp as their
+    // difference: the state is the same if the amounts differ by less than
+    // kFlashAgreement, or shift the balance by less than kStateAgreement
+    // (an ethanol-water dew point 3.4 mPa from its bubble point: phases
+    // 4e-5 apart, the TP flash's vapour fraction 0.99974).
+    double spread = 0.0;
+    if (r.liquid && r.vapour) {
+        for (std::size_t i = 0; i < z.size(); ++i)
+            spread = std::max(spread, std::fabs(r.vapour->composition[i] - r.liquid->composition[i]));
+    }
+    const double difference = std::fabs(tp->vapourFraction - r.vapourFraction);
+    if (difference > kFlashAgreement && difference * spread > kStateAgreement) {
         char buffer[160];
         std::snprintf(buffer, sizeof buffer, "the TP flash at the answer gives vapour fraction %.9g, not %.9g",
                       tp->vapourFraction, r.vapourFraction);
