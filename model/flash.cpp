@@ -10,6 +10,7 @@
 
 #include "model/equal_fugacity.h"
 #include "model/equilibrium_ratios.h"
+#include "model/liquid_liquid.h"
 #include "model/phase_split.h"
 #include "model/root_finding.h"
 #include "model/saturation.h"
@@ -167,7 +168,8 @@ Result<FlashResult> singlePhaseAtEnthalpy(const PropertyModel& model, Phase phas
 // Where H_TP jumps (a pure compound boils at one temperature) the root
 // lands on the jump, and the vapour fraction there follows from the two
 // phases' enthalpies. Used for models whose phases share one equation, whose
-// saturation curves end in a critical region where a search along them fails.
+// saturation curves end in a critical region where a search along them fails,
+// and for those whose liquid may split.
 Result<FlashResult> solvePHByTemperature(const PropertyModel& model, double pressure, double enthalpy,
                                          std::span<const double> z) {
     const TemperatureRange range = kTemperatureSearchRange;
@@ -222,7 +224,11 @@ Result<FlashResult> solvePH(const Mixture& mixture, double pressure, double enth
     const auto z = checkComposition(feed, mixture.size());
     if (!z) return z.failure();
     const PropertyModel& model = mixture.model();
-    if (model.phasesShareOneEquation()) return solvePHByTemperature(model, pressure, enthalpy, *z);
+    // Where the liquid may split into two, the bubble and dew points of one
+    // liquid need not bound the two-phase region: there, too, the enthalpy
+    // is met by the TP flashes themselves.
+    if (model.phasesShareOneEquation() || liquidsMaySplit(model))
+        return solvePHByTemperature(model, pressure, enthalpy, *z);
     using Outcome = SaturationSearch::Outcome;
     const TemperatureRange range = kTemperatureSearchRange;
     const SaturationSearch bubble = findSaturationTemperature(model, SaturationKind::bubble, pressure, *z);
@@ -453,26 +459,37 @@ using Solver = Result<FlashResult> (*)(const Mixture&, double, double, std::span
 constexpr Solver kSolvers[] = {flashTP, flashPH, flashTVF, flashPVF};
 static_assert(std::size(kSolvers) == std::size(kFlashPairs));
 
+// The answer, unless its liquid (present or incipient) splits into two
+// liquids that a vapour-liquid flash does not follow.
+Result<FlashResult> withStableLiquid(const Mixture& mixture, const std::string& flashName,
+                                     Result<FlashResult> result) {
+    if (!result || !result->liquid) return result;
+    if (auto split = liquidSplits(mixture.model(), result->temperature, result->pressure,
+                                  result->liquid->composition, flashName))
+        return *split;
+    return result;
+}
+
 }  // namespace
 
 Result<FlashResult> flashTP(const Mixture& mixture, double temperature, double pressure,
                             std::span<const double> feed) {
-    return withContext("TP flash", solveTP(mixture, temperature, pressure, feed));
+    return withStableLiquid(mixture, "TP flash", withContext("TP flash", solveTP(mixture, temperature, pressure, feed)));
 }
 
 Result<FlashResult> flashPH(const Mixture& mixture, double pressure, double molarEnthalpy,
                             std::span<const double> feed) {
-    return withContext("PH flash", solvePH(mixture, pressure, molarEnthalpy, feed));
+    return withStableLiquid(mixture, "PH flash", withContext("PH flash", solvePH(mixture, pressure, molarEnthalpy, feed)));
 }
 
 Result<FlashResult> flashTVF(const Mixture& mixture, double temperature, double vapourFraction,
                              std::span<const double> feed) {
-    return withContext("T-vapour fraction flash", solveTVF(mixture, temperature, vapourFraction, feed));
+    return withStableLiquid(mixture, "T-vapour fraction flash", withContext("T-vapour fraction flash", solveTVF(mixture, temperature, vapourFraction, feed)));
 }
 
 Result<FlashResult> flashPVF(const Mixture& mixture, double pressure, double vapourFraction,
                              std::span<const double> feed) {
-    return withContext("P-vapour fraction flash", solvePVF(mixture, pressure, vapourFraction, feed));
+    return withStableLiquid(mixture, "P-vapour fraction flash", withContext("P-vapour fraction flash", solvePVF(mixture, pressure, vapourFraction, feed)));
 }
 
 bool solvesFlash(FlashVariable a, FlashVariable b) {

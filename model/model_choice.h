@@ -1,7 +1,8 @@
 // The property model a unit chooses by name, with the binary parameters it
 // gives, and the mixture that makes: given parameters first, then the
-// built-in table (binary_parameters.h), else zero (ideal), which the notes
-// say once.
+// built-in table (binary_parameters.h), then (NRTL, Wilson) an estimate from
+// UNIFAC (activity_estimate.h), else zero (ideal); the notes name the
+// estimated and the ideal pairs.
 #pragma once
 
 #include <optional>
@@ -36,12 +37,12 @@ struct ModelChoice {
 
 struct ChosenMixture {
     Mixture mixture;
-    std::vector<std::string> notes;  // for the run's summary: pairs taken as ideal
+    std::vector<std::string> notes;  // for the run's summary and warnings: pairs estimated or taken as ideal
 };
 
-// Fails on an unknown model, on parameters the model does not take, and on
-// a pair naming a compound the mixture lacks or the same compound twice
-// ("kij[0]: ..."), with a text.
+// Fails on an unknown model, on parameters the model does not take, on a
+// pair naming a compound the mixture lacks or the same compound twice, and
+// on a pair given twice, either way round ("kij[0]: ..."), with a text.
 Result<ChosenMixture> chooseMixture(std::vector<Compound> compounds, const ModelChoice& choice);
 
 // ---- The models, one row each ----

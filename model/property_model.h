@@ -66,6 +66,11 @@ public:
     // before it splits, rather than trust the Rachford-Rice equation alone.
     virtual bool phasesShareOneEquation() const { return false; }
 
+    // Whether the model's liquid can split into two liquids (liquid_liquid.h):
+    // any model whose fugacities depend on composition, unless its equation
+    // cannot describe two liquids (Wilson's).
+    virtual bool liquidMaySplit() const { return dependsOnComposition(); }
+
     // Which phase a feed that does not split is, where the model knows it
     // better than the Rachford-Rice equation (a cubic: the root of lower
     // Gibbs energy). Nothing: the solvers decide.

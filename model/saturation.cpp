@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/constants.h"
+#include "model/liquid_liquid.h"
 #include "model/root_finding.h"
 #include "model/state_checks.h"
 #include "model/text.h"
@@ -503,20 +504,47 @@ Failure outsideSearchRange(SaturationKind kind, double pressure, const Saturatio
                 " temperature the model covers");
 }
 
+namespace {
+
+// The saturation point, unless its liquid (the feed at a bubble point, the
+// first drop at a dew point) splits into two liquids, which these searches
+// do not follow.
+Result<double> withStableLiquid(const Mixture& mixture, SaturationKind kind, double temperature, double pressure,
+                                std::span<const double> z, Result<double> found, bool foundIsPressure) {
+    const PropertyModel& model = mixture.model();
+    if (!found || !liquidsMaySplit(model)) return found;
+    const double t = foundIsPressure ? temperature : *found, p = foundIsPressure ? *found : pressure;
+    std::vector<double> liquid(z.begin(), z.end());
+    if (kind == SaturationKind::dew) {
+        const auto drop = splitAtVapourFraction(model, t, p, z, 1.0);
+        if (!drop) return found;
+        liquid = drop->split.liquid;
+    }
+    if (auto split = liquidSplits(model, t, p, liquid, kind == SaturationKind::bubble ? "bubble point" : "dew point"))
+        return *split;
+    return found;
+}
+
+}  // namespace
+
 Result<double> bubblePressure(const Mixture& mixture, double temperature, std::span<const double> moleFractions) {
-    return saturationPressure(mixture, SaturationKind::bubble, temperature, moleFractions);
+    return withStableLiquid(mixture, SaturationKind::bubble, temperature, 0.0, moleFractions,
+                            saturationPressure(mixture, SaturationKind::bubble, temperature, moleFractions), true);
 }
 
 Result<double> dewPressure(const Mixture& mixture, double temperature, std::span<const double> moleFractions) {
-    return saturationPressure(mixture, SaturationKind::dew, temperature, moleFractions);
+    return withStableLiquid(mixture, SaturationKind::dew, temperature, 0.0, moleFractions,
+                            saturationPressure(mixture, SaturationKind::dew, temperature, moleFractions), true);
 }
 
 Result<double> bubbleTemperature(const Mixture& mixture, double pressure, std::span<const double> moleFractions) {
-    return saturationTemperature(mixture, SaturationKind::bubble, pressure, moleFractions);
+    return withStableLiquid(mixture, SaturationKind::bubble, 0.0, pressure, moleFractions,
+                            saturationTemperature(mixture, SaturationKind::bubble, pressure, moleFractions), false);
 }
 
 Result<double> dewTemperature(const Mixture& mixture, double pressure, std::span<const double> moleFractions) {
-    return saturationTemperature(mixture, SaturationKind::dew, pressure, moleFractions);
+    return withStableLiquid(mixture, SaturationKind::dew, 0.0, pressure, moleFractions,
+                            saturationTemperature(mixture, SaturationKind::dew, pressure, moleFractions), false);
 }
 
 }  // namespace vantorel::model

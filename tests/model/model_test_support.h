@@ -51,9 +51,10 @@ inline std::vector<std::string> allModelNames() {
     return names;
 }
 
-// Built-in compounds under the named model, its binary parameters the
-// built-in ones.
-inline Mixture under(const std::string& model, const std::vector<std::string>& names) {
+// The named built-in compounds under the model chosen by name, its binary
+// parameters the built-in ones, with the notes of the choice; the ideal
+// model after a failure, which the test reports.
+inline ChosenMixture chosenMixture(const std::string& model, const std::vector<std::string>& names) {
     std::vector<Compound> compounds;
     for (const std::string& name : names) compounds.push_back(builtIn(name));
     ModelChoice choice;
@@ -61,9 +62,14 @@ inline Mixture under(const std::string& model, const std::vector<std::string>& n
     Result<ChosenMixture> chosen = chooseMixture(compounds, choice);
     if (!chosen) {
         ADD_FAILURE() << chosen.error();
-        return Mixture::ideal(std::move(compounds));
+        return {Mixture::ideal(std::move(compounds)), {}};
     }
-    return std::move(chosen).value().mixture;
+    return std::move(chosen).value();
+}
+
+// The same mixture alone.
+inline Mixture under(const std::string& model, const std::vector<std::string>& names) {
+    return chosenMixture(model, names).mixture;
 }
 
 // Every built-in compound (none if the data does not load, which
