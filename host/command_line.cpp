@@ -99,6 +99,25 @@ void addRun(CLI::App& app, RunCommand& run) {
         ->type_name("FILE");
 }
 
+void addEmulate(CLI::App& app, EmulateCommand& emulate) {
+    CLI::App* sub = app.add_subcommand(
+        "emulate", "Answers the Scilab sessions of a directory from a modelled unit operation, until interrupted.");
+    sub->allow_extras();
+    sub->add_option("unit", emulate.unitFile, "the unit file (JSON)")->required();
+    sub->add_option("--dir", emulate.directory, "where the ID file goes: Scilab's current directory (default: this one)")
+        ->type_name("DIR");
+    sub->add_option("--set", emulate.sets,
+                    "KEY=VALUE: overrides a value of the unit file, e.g. feeds[0].temperature=360");
+    sub->add_option("--results", emulate.results, "at the end, also write the last session's results as JSON to this file")
+        ->type_name("FILE");
+    sub->add_option("--record", emulate.record, "writes each request to FILE as it is served, as serve --record does")
+        ->type_name("FILE");
+    sub->add_flag("--verbose", emulate.verbose, "print a line for every request");
+    sub->add_option("--stop-with", emulate.stopWith, "end as on SIGTERM once the process PID has ended")
+        ->type_name("PID")
+        ->check(CLI::PositiveNumber);
+}
+
 void addPlot(CLI::App& sub, std::string& plot, std::vector<std::string>& columns) {
     sub.add_option("--plot", plot, "draw the CSV with gnuplot into an image (.svg or .png)")->type_name("FILE");
     sub.add_option("--plot-column", columns,
@@ -179,6 +198,8 @@ CommandLine parseCommandLine(std::span<const std::string_view> args) {
     CollectCommand collect;
     addRun(app, run);
     addSweep(app, sweep);
+    EmulateCommand emulate;
+    addEmulate(app, emulate);
     addTest(app, test);
     addCollect(app, collect);
 #endif
@@ -213,6 +234,10 @@ CommandLine parseCommandLine(std::span<const std::string_view> args) {
                                 : nullptr;
         if (wrong) return UsageError{wrong, chosen.front()->help()};
         return sweep;
+    }
+    if (face == "emulate") {
+        if (emulate.directory.empty()) emulate.directory = ".";
+        return emulate;
     }
     if (face == "test") {
         if (test.paths.empty()) test.paths.push_back(".");

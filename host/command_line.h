@@ -1,6 +1,6 @@
 // The command line of vantorel-host, every face of it, read by CLI11:
 // serve (the scripted face) and, where the build has the emulator, run,
-// sweep, test and collect. It prints nothing: it gives the command, the help text asked for,
+// sweep, emulate, test and collect. It prints nothing: it gives the command, the help text asked for,
 // or the usage error with the help of the command that was misused.
 #pragma once
 
@@ -51,6 +51,15 @@ struct SweepCommand {
     std::vector<std::string> plotColumns;
 };
 
+// The modelled unit answering the Scilab sessions of a directory until interrupted.
+struct EmulateCommand {
+    std::string unitFile, directory;  // directory: where the ID file goes (default: the current one)
+    std::vector<std::string> sets;    // KEY=VALUE overrides of the unit file
+    std::string results, record;      // empty: no JSON file, no record
+    bool verbose = false;             // a line per request
+    int stopWith = 0;                 // a process whose end ends serving; 0: none
+};
+
 // Every regression case found in paths (test_cases.h).
 struct TestCommand {
     std::vector<std::string> paths;
@@ -74,7 +83,8 @@ struct UsageError {
 };
 
 using CommandLine =
-    std::variant<ServeOptions, RunCommand, SweepCommand, TestCommand, CollectCommand, HelpText, UsageError>;
+    std::variant<ServeOptions, RunCommand, SweepCommand, EmulateCommand, TestCommand, CollectCommand, HelpText,
+                 UsageError>;
 
 // The arguments after the program's name.
 CommandLine parseCommandLine(std::span<const std::string_view> args);

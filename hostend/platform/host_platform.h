@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/result.h"
 #include "protocol/host_process.h"
@@ -44,6 +45,11 @@ std::optional<HostProcess> thisHostProcess();
 // start time it names, so that a reused id does not count). Win32: never
 // asked, as no line is written there.
 bool hostProcessLives(const HostProcess& process);
+
+// The processes that have the block named name mapped: the gateways
+// attached to it (POSIX: this user's processes whose /proc/PID/maps holds
+// /dev/shm/name). nullopt where that cannot be told (Win32).
+std::optional<std::vector<HostProcess>> processesAttached(const std::string& name);
 
 // Writes the ID file afresh. POSIX: whatever stood under its name is
 // removed first, and the new file is readable and writable by this user

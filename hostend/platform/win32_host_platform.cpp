@@ -86,6 +86,8 @@ std::optional<HostProcess> thisHostProcess() { return std::nullopt; }
 
 bool hostProcessLives(const HostProcess&) { return false; }
 
+std::optional<std::vector<HostProcess>> processesAttached(const std::string&) { return std::nullopt; }
+
 Status writeIdFile(const std::filesystem::path& path, const std::string& content) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << content;
