@@ -35,11 +35,12 @@ need() {
 }
 
 # The files every build of the toolbox has: start and quit scripts, help
-# sources, demos with the examples, and the build's DESCRIPTION and tests.
+# sources, demos with the examples, the Scilab functions' sources, and the
+# build's DESCRIPTION and tests.
 stage_common() {
   local dir=$1 build=$2
   mkdir -p "$dir/sci_gateway"
-  cp -r "$root/toolbox/etc" "$root/toolbox/help" "$root/toolbox/demos" "$dir/"
+  cp -r "$root/toolbox/etc" "$root/toolbox/help" "$root/toolbox/demos" "$root/toolbox/macros" "$dir/"
   for example in "$root"/examples/*/; do
     cp -r "$example" "$dir/demos/"
   done
@@ -49,7 +50,8 @@ stage_common() {
   cp "$build/toolbox/sci_gateway/unloader.sce" "$dir/sci_gateway/unloader.sce"
 }
 
-# Scilab's tools write loader.sce, unloader.sce and jar/; what the help
+# Scilab's tools write loader.sce, unloader.sce, the functions' library in
+# macros/ and jar/; what the help
 # builder leaves in help/en_US besides the sources is dropped.
 build_with_scilab() {
   local dir=$1 log
