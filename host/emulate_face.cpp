@@ -1,7 +1,5 @@
 #include "host/emulate_face.h"
 
-#include <poll.h>
-
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -14,9 +12,9 @@
 #include "host/emulated_sessions.h"
 #include "host/emulator_options.h"
 #include "host/interruption.h"
+#include "host/process_watch.h"
 #include "host/request_record.h"
 #include "hostend/block_server.h"
-#include "waits/process_stat.h"
 
 namespace vantorel::host {
 namespace {
@@ -36,18 +34,10 @@ void printLine(const std::string& line) {
     std::fflush(stdout);
 }
 
-bool processEnded(int pid) {
-    return platform::readProcessStat("/proc/" + std::to_string(pid) + "/stat").state ==
-           platform::ProcessStat::State::Ended;
-}
-
 // Waits for a signal, the end of serving, or the end of the --stop-with process.
 void waitForTheEnd(const std::atomic<bool>& servingEnded, int stopWith) {
-    for (;;) {
-        pollfd signalled{interruptionFd(), POLLIN, 0};
-        if (poll(&signalled, 1, kWatchMs) > 0 || interruptionSignal() != 0) return;
-        if (servingEnded || (stopWith > 0 && processEnded(stopWith))) return;
-    }
+    while (!awaitInterruption(kWatchMs))
+        if (servingEnded || (stopWith > 0 && processHasEnded(stopWith))) return;
 }
 
 std::string lastSessionText(const EmulatedSessions& sessions) {
@@ -68,7 +58,7 @@ int emulateFace(const EmulateCommand& emulate) {
     std::error_code ec;
     const fs::path directory = fs::weakly_canonical(fs::absolute(emulate.directory, ec), ec);
     if (ec || !fs::is_directory(directory)) return failWith(kExitUsage, emulate.directory + " is not a directory");
-    if (emulate.stopWith > 0 && processEnded(emulate.stopWith))
+    if (emulate.stopWith > 0 && processHasEnded(emulate.stopWith))
         return failWith(kExitUsage, "--stop-with: there is no process " + std::to_string(emulate.stopWith));
     // Output files are opened before the objects are made, so that a bad path costs nothing.
     std::ofstream resultsFile;
