@@ -67,6 +67,28 @@ std::variant<ServeOptions, std::string> serveOptions(const ServeWords& w) {
     return options;
 }
 
+#ifdef VANTOREL_EMULATE_FACE
+void addEmulate(CLI::App& app, EmulateCommand& emulate) {
+    CLI::App* sub = app.add_subcommand(
+        "emulate", "Answers the Scilab sessions of a directory from a modelled unit operation, until interrupted.");
+    sub->allow_extras();
+    sub->add_option("unit", emulate.unitFile, "the unit file (JSON)")->required();
+    sub->add_option("--dir", emulate.directory, "where the ID file goes: Scilab's current directory (default: this one)")
+        ->type_name("DIR");
+    sub->add_option("--set", emulate.sets,
+                    "KEY=VALUE: overrides a value of the unit file, e.g. feeds[0].temperature=360");
+    sub->add_option("--results", emulate.results, "at the end, also write the last session's results as JSON to this file")
+        ->type_name("FILE");
+    sub->add_option("--record", emulate.record, "writes each request to FILE as it is served, as serve --record does")
+        ->type_name("FILE");
+    sub->add_flag("--verbose", emulate.verbose, "print a line for every request");
+    sub->add_option("--stop-with", emulate.stopWith, "end as on SIGTERM once the process PID has ended")
+        ->type_name("PID")
+        ->check(CLI::PositiveNumber);
+}
+
+#endif
+
 #ifdef VANTOREL_EMULATOR_FACES
 void addEmulator(CLI::App& app, EmulatorOptions& e) {
     app.allow_extras();
@@ -97,25 +119,6 @@ void addRun(CLI::App& app, RunCommand& run) {
         ->type_name("EXPECTED.json");
     sub->add_option("--save-expected", run.saveExpected, "write this run's results as an expected-results file")
         ->type_name("FILE");
-}
-
-void addEmulate(CLI::App& app, EmulateCommand& emulate) {
-    CLI::App* sub = app.add_subcommand(
-        "emulate", "Answers the Scilab sessions of a directory from a modelled unit operation, until interrupted.");
-    sub->allow_extras();
-    sub->add_option("unit", emulate.unitFile, "the unit file (JSON)")->required();
-    sub->add_option("--dir", emulate.directory, "where the ID file goes: Scilab's current directory (default: this one)")
-        ->type_name("DIR");
-    sub->add_option("--set", emulate.sets,
-                    "KEY=VALUE: overrides a value of the unit file, e.g. feeds[0].temperature=360");
-    sub->add_option("--results", emulate.results, "at the end, also write the last session's results as JSON to this file")
-        ->type_name("FILE");
-    sub->add_option("--record", emulate.record, "writes each request to FILE as it is served, as serve --record does")
-        ->type_name("FILE");
-    sub->add_flag("--verbose", emulate.verbose, "print a line for every request");
-    sub->add_option("--stop-with", emulate.stopWith, "end as on SIGTERM once the process PID has ended")
-        ->type_name("PID")
-        ->check(CLI::PositiveNumber);
 }
 
 void addPlot(CLI::App& sub, std::string& plot, std::vector<std::string>& columns) {
@@ -198,10 +201,12 @@ CommandLine parseCommandLine(std::span<const std::string_view> args) {
     CollectCommand collect;
     addRun(app, run);
     addSweep(app, sweep);
-    EmulateCommand emulate;
-    addEmulate(app, emulate);
     addTest(app, test);
     addCollect(app, collect);
+#endif
+#ifdef VANTOREL_EMULATE_FACE
+    EmulateCommand emulate;
+    addEmulate(app, emulate);
 #endif
     if (args.empty()) return UsageError{"no command given", app.help()};
 
@@ -225,6 +230,12 @@ CommandLine parseCommandLine(std::span<const std::string_view> args) {
     if (const std::vector<std::string> extras = chosen.front()->remaining(); !extras.empty())
         return UsageError{"unknown option " + extras.front(), chosen.front()->help()};
     const std::string face = chosen.front()->get_name();
+#ifdef VANTOREL_EMULATE_FACE
+    if (face == "emulate") {
+        if (emulate.directory.empty()) emulate.directory = ".";
+        return emulate;
+    }
+#endif
 #ifdef VANTOREL_EMULATOR_FACES
     if (face == "run") return run;
     if (face == "sweep") {
@@ -234,10 +245,6 @@ CommandLine parseCommandLine(std::span<const std::string_view> args) {
                                 : nullptr;
         if (wrong) return UsageError{wrong, chosen.front()->help()};
         return sweep;
-    }
-    if (face == "emulate") {
-        if (emulate.directory.empty()) emulate.directory = ".";
-        return emulate;
     }
     if (face == "test") {
         if (test.paths.empty()) test.paths.push_back(".");

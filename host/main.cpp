@@ -8,8 +8,10 @@
 #include "host/serve_face.h"
 #ifdef VANTOREL_EMULATOR_FACES
 #include "host/check_faces.h"
-#include "host/emulate_face.h"
 #include "host/emulator_faces.h"
+#endif
+#ifdef VANTOREL_EMULATE_FACE
+#include "host/emulate_face.h"
 #endif
 
 namespace {
@@ -34,15 +36,18 @@ int main(int argc, char** argv) {
 #ifdef VANTOREL_EMULATOR_FACES
                           [](const RunCommand& run) { return runFace(run); },
                           [](const SweepCommand& sweep) { return sweepFace(sweep); },
-                          [](const EmulateCommand& emulate) { return emulateFace(emulate); },
                           [](const TestCommand& test) { return testFace(test); },
                           [](const CollectCommand& collect) { return collectFace(collect); },
 #else
                           [](const RunCommand&) { return static_cast<int>(kExitUsage); },
                           [](const SweepCommand&) { return static_cast<int>(kExitUsage); },
-                          [](const EmulateCommand&) { return static_cast<int>(kExitUsage); },
                           [](const TestCommand&) { return static_cast<int>(kExitUsage); },
                           [](const CollectCommand&) { return static_cast<int>(kExitUsage); },
+#endif
+#ifdef VANTOREL_EMULATE_FACE
+                          [](const EmulateCommand& emulate) { return emulateFace(emulate); },
+#else
+                          [](const EmulateCommand&) { return static_cast<int>(kExitUsage); },
 #endif
                           [](const HelpText& help) {
                               std::fputs(help.text.c_str(), stdout);

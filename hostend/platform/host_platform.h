@@ -37,13 +37,13 @@ public:
 // Win32: CreateFileMappingA(name) and two auto-reset, unsignalled events.
 Result<std::unique_ptr<HostObjects>> createHostObjects(const std::string& name, std::size_t blockSize);
 
-// This process as the ID file's second line names it, so that a gateway can
-// tell when it has ended; nullopt where gateways do not look (Win32).
+// This process as the ID file's second line names it, so that a gateway
+// (POSIX) can tell when it has ended and another host that this directory is
+// served. POSIX: its start time from /proc; Win32: its creation time.
 std::optional<HostProcess> thisHostProcess();
 
 // Whether the process an ID file's second line names still runs (with the
-// start time it names, so that a reused id does not count). Win32: never
-// asked, as no line is written there.
+// start time it names, so that a reused id does not count).
 bool hostProcessLives(const HostProcess& process);
 
 // The processes that have the block named name mapped: the gateways
