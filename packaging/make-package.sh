@@ -2,8 +2,9 @@
 # Builds the Scilab toolbox "vantorel" as ATOMS archives, each installable
 # offline with atomsInstall(FILE) and loaded with atomsLoad("vantorel"):
 #   vantorel-linux.tar.gz    the Linux library, and vantorel-host for the demos
-#   vantorel-windows.zip     both Windows DLLs; its loader.sce also loads the
-#                            gateway without ATOMS, as README.txt says
+#   vantorel-windows.zip     both Windows DLLs and vantorel-host.exe (64- and
+#                            32-bit); its loader.sce also loads the gateway
+#                            without ATOMS, as README.txt says
 #
 #   make-package.sh [--out DIR] [linux] [windows]     (default: dist/, both)
 #
@@ -90,11 +91,15 @@ for platform in "${platforms[@]}"; do
       ;;
     windows)
       need "$win64_build/vantorel64.dll" "$win32_build/vantorel32.dll" "$win64_build/loader.sce" \
-           "$win64_build/toolbox/DESCRIPTION"
+           "$win64_build/toolbox/DESCRIPTION" "$win64_build/vantorel-host.exe" "$win32_build/vantorel-host.exe"
       stage_common "$dir" "$win64_build"
       # The shipped DLLs without their debug information.
       x86_64-w64-mingw32-strip --strip-debug -o "$dir/sci_gateway/vantorel64.dll" "$win64_build/vantorel64.dll"
       i686-w64-mingw32-strip --strip-debug -o "$dir/sci_gateway/vantorel32.dll" "$win32_build/vantorel32.dll"
+      # The host with its emulator, for the console: 64-bit, and 32-bit for 32-bit Windows.
+      mkdir -p "$dir/bin"
+      x86_64-w64-mingw32-strip -o "$dir/bin/vantorel-host.exe" "$win64_build/vantorel-host.exe"
+      i686-w64-mingw32-strip -o "$dir/bin/vantorel-host32.exe" "$win32_build/vantorel-host.exe"
       build_with_scilab "$dir"
       # Windows line ends for the text a Windows user opens first.
       sed 's/$/\r/' "$root/packaging/README-windows.txt" > "$dir/README.txt"
