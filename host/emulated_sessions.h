@@ -61,7 +61,7 @@ private:
     std::unique_ptr<emulator::UnitOperation> operation_;
     std::size_t sessions_ = 0;
     std::vector<HostProcess> processes_;
-    std::chrono::steady_clock::time_point lastLook_{};
+    std::chrono::steady_clock::time_point lastLook_{}, lastRequest_{};
 };
 
 // "process 1234" or "processes 1234, 5678"; "" for none.
