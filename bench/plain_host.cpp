@@ -30,7 +30,7 @@
 #include <string_view>
 
 #include "hostend/request_decoder.h"
-#include "host/scripted_replies.h"
+#include "host/serve/scripted_replies.h"
 
 namespace {
 

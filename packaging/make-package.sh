@@ -2,6 +2,7 @@
 # Builds the Scilab toolbox "vantorel" as ATOMS archives, each installable
 # offline with atomsInstall(FILE) and loaded with atomsLoad("vantorel"):
 #   vantorel-linux.tar.gz    the Linux library, and vantorel-host for the demos
+#                            and vantorelEmulate
 #   vantorel-windows.zip     both Windows DLLs and vantorel-host.exe (64- and
 #                            32-bit); its loader.sce also loads the gateway
 #                            without ATOMS, as README.txt says
@@ -9,7 +10,8 @@
 #   make-package.sh [--out DIR] [linux] [windows]     (default: dist/, both)
 #
 # The build trees come from VANTOREL_LINUX_BUILD, VANTOREL_WIN64_BUILD and
-# VANTOREL_WIN32_BUILD (default build/linux, build/win64, build/win32). The
+# VANTOREL_WIN32_BUILD (default build/linux, build/win64, build/win32); each
+# lays its part of the toolbox out by its install rules (cmake --install). The
 # loader and the help are made by Scilab's own toolbox tools, which need the
 # full Scilab (scilab-adv-cli) and, without a display, xvfb-run.
 set -euo pipefail
@@ -35,20 +37,16 @@ need() {
   done
 }
 
-# The files every build of the toolbox has: start and quit scripts, help
-# sources, demos with the examples, the Scilab functions' sources, and the
-# build's DESCRIPTION and tests.
-stage_common() {
-  local dir=$1 build=$2
-  mkdir -p "$dir/sci_gateway"
-  cp -r "$root/toolbox/etc" "$root/toolbox/help" "$root/toolbox/demos" "$root/toolbox/macros" "$dir/"
-  for example in "$root"/examples/*/; do
-    cp -r "$example" "$dir/demos/"
+# A tree's toolbox layout, as its install rules lay it out
+# (toolbox/CMakeLists.txt), in PREFIX/vantorel: component toolbox (start and
+# quit scripts, help sources, demos with the examples, the build's
+# DESCRIPTION, tests and loaders) and gateway (the build's library).
+install_tree() {
+  local build=$1 prefix=$2 component
+  shift 2
+  for component in "$@"; do
+    cmake --install "$build" --prefix "$prefix" --component "$component" > /dev/null
   done
-  cp "$build/toolbox/DESCRIPTION" "$dir/"
-  cp -r "$build/toolbox/tests" "$dir/"
-  cp "$build/loader.sce" "$dir/sci_gateway/loader.sce"
-  cp "$build/toolbox/sci_gateway/unloader.sce" "$dir/sci_gateway/unloader.sce"
 }
 
 # Scilab's tools write loader.sce, unloader.sce, the functions' library in
@@ -79,10 +77,9 @@ for platform in "${platforms[@]}"; do
     linux)
       need "$linux_build/libvantorel.so" "$linux_build/loader.sce" "$linux_build/vantorel-host" \
            "$linux_build/toolbox/DESCRIPTION"
-      stage_common "$dir" "$linux_build"
-      strip --strip-debug -o "$dir/sci_gateway/libvantorel.so" "$linux_build/libvantorel.so"
-      mkdir -p "$dir/bin"
-      strip -o "$dir/bin/vantorel-host" "$linux_build/vantorel-host"
+      install_tree "$linux_build" "$stage/$platform" toolbox gateway
+      strip --strip-debug "$dir/sci_gateway/libvantorel.so"
+      strip "$dir/bin/vantorel-host"
       build_with_scilab "$dir"
       rm -f "$out/vantorel-linux.tar.gz"
       tar -C "$stage/$platform" --owner=0 --group=0 --numeric-owner --sort=name \
@@ -92,14 +89,13 @@ for platform in "${platforms[@]}"; do
     windows)
       need "$win64_build/vantorel64.dll" "$win32_build/vantorel32.dll" "$win64_build/loader.sce" \
            "$win64_build/toolbox/DESCRIPTION" "$win64_build/vantorel-host.exe" "$win32_build/vantorel-host.exe"
-      stage_common "$dir" "$win64_build"
-      # The shipped DLLs without their debug information.
-      x86_64-w64-mingw32-strip --strip-debug -o "$dir/sci_gateway/vantorel64.dll" "$win64_build/vantorel64.dll"
-      i686-w64-mingw32-strip --strip-debug -o "$dir/sci_gateway/vantorel32.dll" "$win32_build/vantorel32.dll"
-      # The host with its emulator, for the console: 64-bit, and 32-bit for 32-bit Windows.
-      mkdir -p "$dir/bin"
-      x86_64-w64-mingw32-strip -o "$dir/bin/vantorel-host.exe" "$win64_build/vantorel-host.exe"
-      i686-w64-mingw32-strip -o "$dir/bin/vantorel-host32.exe" "$win32_build/vantorel-host.exe"
+      install_tree "$win64_build" "$stage/$platform" toolbox gateway
+      install_tree "$win32_build" "$stage/$platform" gateway
+      # The shipped DLLs without their debug information, the hosts without symbols.
+      x86_64-w64-mingw32-strip --strip-debug "$dir/sci_gateway/vantorel64.dll"
+      i686-w64-mingw32-strip --strip-debug "$dir/sci_gateway/vantorel32.dll"
+      x86_64-w64-mingw32-strip "$dir/bin/vantorel-host.exe"
+      i686-w64-mingw32-strip "$dir/bin/vantorel-host32.exe"
       build_with_scilab "$dir"
       # Windows line ends for the text a Windows user opens first.
       sed 's/$/\r/' "$root/packaging/README-windows.txt" > "$dir/README.txt"
