@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "host/serve/request_text.h"
+#include "host/engine/request_text.h"
 #include "protocol/request_table.h"
 #include "protocol/wire.h"
 

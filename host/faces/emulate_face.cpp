@@ -18,12 +18,12 @@
 #include "host/diagnostics.h"
 #include "host/engine/emulated_sessions.h"
 #include "host/engine/interruption.h"
-#include "host/engine/process_watch.h"
 #include "host/engine/serving_thread.h"
 #include "host/engine/unit_overrides.h"
 #include "host/face.h"
 #include "host/option_names.h"
 #include "host/serve/request_record.h"
+#include "hostend/process_checks.h"
 
 namespace vantorel::host {
 namespace {
@@ -54,7 +54,7 @@ void printLine(const std::string& line) {
 // Waits for a signal, the end of serving, or the end of the --stop-with process.
 void waitForTheEnd(const ServingThread& serving, int stopWith) {
     while (!awaitInterruption(kWatchMs))
-        if (serving.ended() || (stopWith > 0 && processHasEnded(stopWith))) return;
+        if (serving.ended() || (stopWith > 0 && !hostend::processRunsNow(stopWith))) return;
 }
 
 std::string lastSessionText(const EmulatedSessions& sessions) {
@@ -73,7 +73,7 @@ int emulateFace(const EmulateCommand& emulate) {
     std::error_code ec;
     const fs::path directory = fs::weakly_canonical(fs::absolute(emulate.directory, ec), ec);
     if (ec || !fs::is_directory(directory)) return failWith(kExitUsage, emulate.directory + " is not a directory");
-    if (emulate.stopWith > 0 && processHasEnded(emulate.stopWith))
+    if (emulate.stopWith > 0 && !hostend::processRunsNow(emulate.stopWith))
         return failWith(kExitUsage, "--stop-with: there is no process " + std::to_string(emulate.stopWith));
     // Output files are opened before the objects are made, so that a bad path costs nothing.
     std::ofstream resultsFile;
@@ -95,8 +95,8 @@ int emulateFace(const EmulateCommand& emulate) {
     // The block's name is known once the objects are made: the sessions ask for it then.
     std::string name;
     EmulatedSessions sessions(*loaded, {.directory = directory,
-                                        .attached = [&name] { return hostend::processesAttached(name); },
-                                        .lives = hostend::hostProcessLives,
+                                        .attached = [&name] { return hostend::blockUsers(name); },
+                                        .lives = hostend::hostLives,
                                         .print = printLine,
                                         .verbose = emulate.verbose});
     Result<std::unique_ptr<ServingThread>> serving =

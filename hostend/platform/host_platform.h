@@ -46,6 +46,10 @@ std::optional<HostProcess> thisHostProcess();
 // start time it names, so that a reused id does not count).
 bool hostProcessLives(const HostProcess& process);
 
+// Whether a process of that id runs now, whatever its start time (and
+// when that cannot be told): the process emulate --stop-with waits for.
+bool processRuns(std::int32_t pid);
+
 // The processes that have the block named name mapped: the gateways
 // attached to it (POSIX: this user's processes whose /proc/PID/maps holds
 // /dev/shm/name). nullopt where that cannot be told (Win32).

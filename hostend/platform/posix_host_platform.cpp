@@ -122,6 +122,11 @@ bool hostProcessLives(const HostProcess& process) {
     return stat.state == platform::ProcessStat::State::Running && stat.startTime == process.startTime;
 }
 
+bool processRuns(std::int32_t pid) {
+    return platform::readProcessStat("/proc/" + std::to_string(pid) + "/stat").state !=
+           platform::ProcessStat::State::Ended;
+}
+
 std::optional<std::vector<HostProcess>> processesAttached(const std::string& name) {
     // A line of maps ends with the path; a removed object's with " (deleted)".
     const std::string path = "/dev/shm/" + name;

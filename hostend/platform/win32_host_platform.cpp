@@ -109,6 +109,15 @@ bool hostProcessLives(const HostProcess& process) {
     return lives;
 }
 
+bool processRuns(std::int32_t pid) {
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    // No such process (any more); one we may not open runs.
+    if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+    const bool runs = WaitForSingleObject(process, 0) != WAIT_OBJECT_0;
+    CloseHandle(process);
+    return runs;
+}
+
 std::optional<std::vector<HostProcess>> processesAttached(const std::string&) { return std::nullopt; }
 
 Status writeIdFile(const std::filesystem::path& path, const std::string& content) {

@@ -1,4 +1,4 @@
-#include "host/serve/request_text.h"
+#include "host/engine/request_text.h"
 
 #include <cstdio>
 
