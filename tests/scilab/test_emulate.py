@@ -130,7 +130,7 @@ class Sessions(EmulateTest):
 
     def test_a_scilab_killed_in_the_middle_of_its_calls_leaves_the_host_serving_the_next(self):
         record = os.path.join(self.dir, "requests.rec")
-        host = self.emulate("--record", record)
+        host = self.emulate("--record", record, "--set", "feeds[0].temperature=360")
         spinning = RunningScilab(self.dir, 'vantorelInit(2, ["Vapor" "Liquid"]);\n'
                                            'while %t\n  getFeedProp(1, "fraction");\nend\n')
         wait_until(lambda: len(read_fields(record)) > 1000, "a thousand calls of the first session")
@@ -140,7 +140,7 @@ class Sessions(EmulateTest):
                               'mprintf("FEEDS %d\\n", getNumberOfFeeds());\n'
                               'mprintf("T %g\\n", getFeedProp(1, "temperature"));\nlogMessage("after");\n')
         self.assertIn("FEEDS 1", second)
-        self.assertIn("T 368.15", second)
+        self.assertIn("T 360", second, "--set changed the unit")
         code, out, err = host.end(signal.SIGTERM)
         self.assertEqual(code, 143, out + err)
         self.assertRegex(out, r"session 2: Scilab process \d+\nlog: after\n")
