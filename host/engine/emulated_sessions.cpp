@@ -11,14 +11,6 @@
 namespace vantorel::host {
 namespace {
 
-// Where the attached processes could not be found at a session's start,
-// they are looked for again at most this often.
-constexpr std::chrono::seconds kLookAgain{1};
-// A request this soon after the one before comes from the same session: no
-// Scilab ends and another starts and calls in that time, and a script's
-// calls in a loop then cost no look at /proc.
-constexpr std::chrono::milliseconds kSameSession{50};
-
 // A failure's text, as the reply in the block holds it (bounded by the block).
 std::optional<std::string> replyFailure(std::span<const std::byte> block) {
     std::int32_t status = kReplyOk;
@@ -49,12 +41,12 @@ bool EmulatedSessions::sessionGoesOn() {
     const auto since = now - lastRequest_;
     lastRequest_ = now;
     if (sessions_ == 0) return false;
-    if (since < kSameSession) return true;
+    if (since < config_.sameSessionWithin) return true;
     if (!processes_.empty())
         return std::any_of(processes_.begin(), processes_.end(), config_.lives);
     // Not found at its start: looked for again now and then, and the session
     // goes on while it cannot be told otherwise.
-    if (now - lastLook_ < kLookAgain) return true;
+    if (now - lastLook_ < config_.lookAgainEvery) return true;
     lastLook_ = now;
     if (const std::optional<std::vector<HostProcess>> found = config_.attached(); found && !found->empty()) {
         processes_ = *found;

@@ -37,6 +37,13 @@ struct SessionsConfig {
     ProcessLives lives;
     LinePrinter print;
     bool verbose = false;  // a line per request
+    // A request this soon after the one before comes from the same session:
+    // no Scilab ends and another starts and calls in that time, and a
+    // script's calls in a loop then cost no look at the processes.
+    std::chrono::milliseconds sameSessionWithin{50};
+    // Where the attached processes could not be found at a session's start,
+    // they are looked for again at most this often.
+    std::chrono::milliseconds lookAgainEvery{1000};
 };
 
 class EmulatedSessions final : public hostend::Responder {
