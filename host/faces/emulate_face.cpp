@@ -8,9 +8,7 @@
 // ended). A bad unit file or command line exits 2 before anything is made;
 // a directory another living host serves, or objects that cannot be made, 1.
 #include <CLI/CLI.hpp>
-#include <atomic>
 #include <cstdio>
-#include <fstream>
 #include <mutex>
 
 #include "emulator/results.h"
@@ -21,8 +19,8 @@
 #include "host/engine/serving_thread.h"
 #include "host/engine/unit_overrides.h"
 #include "host/face.h"
+#include "host/faces/run_outputs.h"
 #include "host/option_names.h"
-#include "host/serve/request_record.h"
 #include "hostend/process_checks.h"
 
 namespace vantorel::host {
@@ -76,21 +74,9 @@ int emulateFace(const EmulateCommand& emulate) {
     if (emulate.stopWith > 0 && !hostend::processRunsNow(emulate.stopWith))
         return failWith(kExitUsage, "--stop-with: there is no process " + std::to_string(emulate.stopWith));
     // Output files are opened before the objects are made, so that a bad path costs nothing.
-    std::ofstream resultsFile;
-    if (!emulate.results.empty()) {
-        resultsFile.open(emulate.results, std::ios::binary | std::ios::trunc);
-        if (!resultsFile) return failWith(kExitUsage, "cannot write " + emulate.results);
-    }
-    RecordFile record;
-    std::atomic<bool> recordFailed{false};
-    hostend::RequestObserver observe;
-    if (!emulate.record.empty()) {
-        if (const Status opened = record.open(emulate.record); !opened) return failWith(kExitUsage, opened.error());
-        observe = [&](std::span<const std::byte> request, const hostend::DecodedRequest& decoded) {
-            if (!record.append(request, decoded) && !recordFailed.exchange(true))
-                printDiagnostic("writing the record file " + emulate.record + " failed");
-        };
-    }
+    RunOutputs outputs;
+    if (const Status opened = outputs.open(emulate.results, emulate.record); !opened)
+        return failWith(kExitUsage, opened.error());
 
     // The block's name is known once the objects are made: the sessions ask for it then.
     std::string name;
@@ -100,7 +86,7 @@ int emulateFace(const EmulateCommand& emulate) {
                                         .print = printLine,
                                         .verbose = emulate.verbose});
     Result<std::unique_ptr<ServingThread>> serving =
-        ServingThread::start(directory, kBlockSize, loaded->unit.compounds.size(), sessions, observe);
+        ServingThread::start(directory, kBlockSize, loaded->unit.compounds.size(), sessions, outputs.observer());
     if (!serving) return failWith(kExitFailed, "cannot serve " + directory.string() + ": " + serving.error());
     name = (*serving)->name();
     printLine(loaded->unit.name + ": serving " + directory.string() +
@@ -122,14 +108,11 @@ int emulateFace(const EmulateCommand& emulate) {
                    .c_str(),
                stdout);
     std::fflush(stdout);
-    if (resultsFile.is_open()) {
-        resultsFile << em::resultsJson(loaded->unit, result);
-        resultsFile.close();
-        if (!resultsFile) return failWith(kExitUsage, "cannot write " + emulate.results);
-    }
+    if (const Status written = outputs.writeResults(em::resultsJson(loaded->unit, result)); !written)
+        return failWith(kExitUsage, written.error());
     if (signal != 0) return interruptedExitCode();
     if (!served) return failWith(kExitFailed, served.error());
-    return recordFailed ? kExitFailed : kExitOk;
+    return outputs.recordFailed() ? kExitFailed : kExitOk;
 }
 
 class EmulateFace final : public Face {
