@@ -87,7 +87,7 @@ int emulateFace(const EmulateCommand& emulate) {
                                         .verbose = emulate.verbose});
     Result<std::unique_ptr<ServingThread>> serving =
         ServingThread::start(directory, kBlockSize, loaded->unit.compounds.size(), sessions, outputs.observer());
-    if (!serving) return failWith(kExitFailed, "cannot serve " + directory.string() + ": " + serving.error());
+    if (!serving) return failWith(kExitFailed, serving.error());
     name = (*serving)->name();
     printLine(loaded->unit.name + ": serving " + directory.string() +
               " (its ID file); load the gateway in a Scilab started there. Ctrl-C ends and shows the last session.");
