@@ -73,6 +73,11 @@ Json streamsJson(const StreamTable& table) {
 std::string summaryText(const Unit& unit, const RunResult& result) {
     std::string out = unit.name + ": ";
     out += result.end.completed ? "the script ran to its end\n" : "the script stopped: " + result.end.error + "\n";
+    return out + summaryBody(unit, result);
+}
+
+std::string summaryBody(const Unit& unit, const RunResult& result) {
+    std::string out;
     if (unit.thermoModel != "ideal" || unit.enthalpiesFromElements || !unit.thermoNotes.empty()) {
         out += "\nThermodynamics: " + unit.thermoModel + "\n";
         for (const std::string& note : unit.thermoNotes) out += "  " + note + "\n";
