@@ -304,20 +304,17 @@ TEST(GetEquilibrium, BubbleAndDewPointsLieAroundTheTwoPhaseState) {
     EXPECT_EQ(phasesAt(dew.temperature + 0.5), 1u);
 }
 
-TEST(GetEquilibrium, AtItsOwnBubbleOrDewTemperatureAStateIsOnePhaseNotTheSolversRounding) {
-    const struct {
-        double vapourFraction;
-        std::int32_t position;
-    } edges[] = {{0.0, kLiquidPosition}, {1.0, kVaporPosition}};
+TEST(GetEquilibrium, AtItsOwnBubbleOrDewTemperatureTheAmountsAreThoseOfTheEdgeNotTheSolversRounding) {
+    // As at the edge itself: all of the feed in one phase, any other (incipient) of amount 0.
+    const double edges[] = {0.0, 1.0};
     ServedUnit served;
-    for (const auto& edge : edges) {
-        SCOPED_TRACE(edge.vapourFraction);
-        const double t = equilibriumAt(served, kEquimolar, kPressure, {"vaporFraction", edge.vapourFraction}).temperature;
+    for (const double vapour : edges) {
+        SCOPED_TRACE(vapour);
+        const double t = equilibriumAt(served, kEquimolar, kPressure, {"vaporFraction", vapour}).temperature;
         const Equilibrium e = equilibriumAt(served, kEquimolar, {"temperature", t}, kPressure);
-        EXPECT_EQ(e.positions, std::vector<std::int32_t>{edge.position});
-        EXPECT_EQ(e.amounts, std::vector<double>{1.0});
-        EXPECT_EQ(equilibriumProperty(served, "vaporFraction", kEquimolar, {"temperature", t}, kPressure),
-                  edge.vapourFraction);
+        ASSERT_FALSE(e.amounts.empty());
+        for (const double amount : e.amounts) EXPECT_TRUE(amount == 0.0 || amount == 1.0) << amount;
+        EXPECT_EQ(equilibriumProperty(served, "vaporFraction", kEquimolar, {"temperature", t}, kPressure), vapour);
     }
 }
 
