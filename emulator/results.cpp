@@ -25,9 +25,17 @@ std::string summaryText(const Unit& unit, const RunResult& result) {
     out += !end.completed        ? "the script stopped: " + end.error + "\n"
            : end.ended.empty() ? std::string("the script ran to its end\n")
                                : "the script ended Scilab with " + end.ended + "\n";
-    if (unit.thermoModel != "ideal") {
+    return out + summaryBody(unit, result);
+}
+
+std::string summaryBody(const Unit& unit, const RunResult& result) {
+    std::string out;
+    if (unit.thermoModel != "ideal" || unit.enthalpiesFromElements || !unit.thermoNotes.empty()) {
         out += "\nThermodynamics: " + unit.thermoModel + "\n";
         for (const std::string& note : unit.thermoNotes) out += "  " + note + "\n";
+        if (unit.enthalpiesFromElements)
+            out += "  enthalpies referred to the elements: each includes the ideal-gas enthalpies of formation at "
+                   "298.15 K\n";
     }
 
     out += "\nStreams\n" + streamTableText(result.streams);

@@ -45,5 +45,7 @@ struct RunResult {
 // How it ended, the stream table with its balance, output parameters,
 // warnings, log and report, as text.
 std::string summaryText(const Unit& unit, const RunResult& result);
+// The same without its first line (how it ended), for a face that says that its own way.
+std::string summaryBody(const Unit& unit, const RunResult& result);
 
 }  // namespace vantorel::emulator

@@ -89,6 +89,10 @@ std::string resultsJson(const Unit& unit, const RunResult& result) {
     for (const RangeWarning& w : result.outcome.warnings)
         warnings.push_back(
             {{"compound", w.compound}, {"correlation", w.correlation}, {"temperature", w.temperature}, {"text", w.text}});
+    // Pairs the model estimated or took as ideal are a warning about every
+    // number of the run.
+    for (const std::string& note : unit.thermoNotes)
+        warnings.push_back({{"compound", nullptr}, {"correlation", nullptr}, {"temperature", nullptr}, {"text", note}});
     Json report = nullptr;
     if (result.outcome.report.set)
         report = {{"title", result.outcome.report.title}, {"lines", result.outcome.report.lines}};

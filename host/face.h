@@ -39,6 +39,13 @@ bool registerFace(int rank) {
 std::vector<std::unique_ptr<Face>> makeFaces();
 
 // The ranks, which fix the order of the faces in the help text.
-enum FaceRank : int { kServeRank = 10, kRunRank = 20, kSweepRank = 30, kTestRank = 40, kCollectRank = 50 };
+enum FaceRank : int {
+    kServeRank = 10,
+    kRunRank = 20,
+    kSweepRank = 30,
+    kEmulateRank = 35,
+    kTestRank = 40,
+    kCollectRank = 50
+};
 
 }  // namespace vantorel::host

@@ -2,8 +2,10 @@
 # Builds the Scilab toolbox "vantorel" as ATOMS archives, each installable
 # offline with atomsInstall(FILE) and loaded with atomsLoad("vantorel"):
 #   vantorel-linux.tar.gz    the Linux library, and vantorel-host for the demos
-#   vantorel-windows.zip     both Windows DLLs; its loader.sce also loads the
-#                            gateway without ATOMS, as README.txt says
+#                            and vantorelEmulate
+#   vantorel-windows.zip     both Windows DLLs and vantorel-host.exe (64- and
+#                            32-bit); its loader.sce also loads the gateway
+#                            without ATOMS, as README.txt says
 #
 #   make-package.sh [--out DIR] [linux] [windows]     (default: dist/, both)
 #
@@ -47,7 +49,8 @@ install_tree() {
   done
 }
 
-# Scilab's tools write loader.sce, unloader.sce and jar/; what the help
+# Scilab's tools write loader.sce, unloader.sce, the functions' library in
+# macros/ and jar/; what the help
 # builder leaves in help/en_US besides the sources is dropped.
 build_with_scilab() {
   local dir=$1 log
@@ -85,12 +88,14 @@ for platform in "${platforms[@]}"; do
       ;;
     windows)
       need "$win64_build/vantorel64.dll" "$win32_build/vantorel32.dll" "$win64_build/loader.sce" \
-           "$win64_build/toolbox/DESCRIPTION"
+           "$win64_build/toolbox/DESCRIPTION" "$win64_build/vantorel-host.exe" "$win32_build/vantorel-host.exe"
       install_tree "$win64_build" "$stage/$platform" toolbox gateway
       install_tree "$win32_build" "$stage/$platform" gateway
-      # The shipped DLLs without their debug information.
+      # The shipped DLLs without their debug information, the hosts without symbols.
       x86_64-w64-mingw32-strip --strip-debug "$dir/sci_gateway/vantorel64.dll"
       i686-w64-mingw32-strip --strip-debug "$dir/sci_gateway/vantorel32.dll"
+      x86_64-w64-mingw32-strip "$dir/bin/vantorel-host.exe"
+      i686-w64-mingw32-strip "$dir/bin/vantorel-host32.exe"
       build_with_scilab "$dir"
       # Windows line ends for the text a Windows user opens first.
       sed 's/$/\r/' "$root/packaging/README-windows.txt" > "$dir/README.txt"

@@ -1,10 +1,13 @@
 // The host process as the ID file's second line names it: "PID START", the
-// process id and its start time in clock ticks since boot (field 22 of
-// /proc/PID/stat), so that a gateway can tell when the host has ended even
-// if its id has been given to another process since.
+// process id and its start time (POSIX: in clock ticks since boot, field 22
+// of /proc/PID/stat; Win32: its creation time in 100 ns ticks), so that a
+// gateway can tell when the host has ended, and another host that the
+// directory is still served, even if its id has been given to another
+// process since.
 //
-// Our POSIX host writes the line after the name's newline; the ID text stops
-// at that newline, so a gateway that does not know the line never sees it.
+// Our host writes the line after the name's newline; the ID text stops at
+// that newline, so a gateway that does not know the line never sees it (the
+// Windows gateway does not look at it).
 #pragma once
 
 #include <cstdint>

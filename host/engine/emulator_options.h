@@ -1,6 +1,7 @@
-// What every emulator face (run, sweep, test, collect) takes from its
-// command line alike: the --set overrides, and Scilab and the gateway's
-// loader found once for all its runs.
+// What every emulator face that starts Scilab (run, sweep, test, collect)
+// takes from its command line alike: the --set overrides
+// (unit_overrides.h), and Scilab and the gateway's loader found once for
+// all its runs.
 #pragma once
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "common/result.h"
 #include "emulator/unit_file.h"
 #include "host/engine/scilab_run.h"
+#include "host/engine/unit_overrides.h"
 
 namespace vantorel::host {
 
@@ -18,9 +20,6 @@ struct EmulatorOptions {
     std::vector<std::string> sets;  // KEY=VALUE overrides of the unit file
     double timeout = 0;             // seconds a run may take; 0: no limit
 };
-
-// Each KEY=VALUE of --set; a failure naming the first that is not one.
-Result<std::vector<emulator::Override>> overrides(const std::vector<std::string>& sets);
 
 // Scilab (--scilab, else scilab-cli on PATH), the loader (--gateway, else
 // the one beside this program), the script and the time-out.

@@ -1,6 +1,7 @@
 #include "host/engine/interruption.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,6 +41,16 @@ void catchInterruptions() {
 }
 
 int interruptionFd() { return pipeEnds[0]; }
+
+bool awaitInterruption(int milliseconds) {
+    if (firstSignal != 0) return true;
+    pollfd signalled{pipeEnds[0], POLLIN, 0};
+    for (;;) {
+        const int polled = poll(&signalled, 1, milliseconds);
+        if (firstSignal != 0 || polled > 0) return true;
+        if (polled == 0 || errno != EINTR) return false;
+    }
+}
 
 int interruptionSignal() { return firstSignal; }
 

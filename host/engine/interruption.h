@@ -2,7 +2,8 @@
 // waits can watch: the handler only notes the signal and writes one byte into
 // a pipe that nobody drains, so the pipe's read end stays readable for every
 // wait that polls it (each run of a sweep has its own). The waits then end
-// their Scilab and clean up on their own threads.
+// their Scilab and clean up on their own threads. On Win32 the console's
+// control events stand for the signals (interruption_win32.cpp).
 #pragma once
 
 namespace vantorel::host {
@@ -12,8 +13,12 @@ namespace vantorel::host {
 // before it has cleaned up.
 void catchInterruptions();
 
-// The read end of the pipe: readable once a signal came; -1 before catchInterruptions().
+// The read end of the pipe: readable once a signal came; -1 before
+// catchInterruptions() (and on Win32, where there is no pipe).
 int interruptionFd();
+
+// Waits up to milliseconds for a signal; true once one came.
+bool awaitInterruption(int milliseconds);
 
 // The first signal that came, or 0.
 int interruptionSignal();

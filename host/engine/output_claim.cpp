@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <fstream>
 #include <random>
 
 #include "host/engine/file_text.h"

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "common/result.h"
@@ -28,6 +29,9 @@ public:
 
     // Stops serving and waits for the thread: how serving went.
     Status stop();
+
+    // The objects' name, as the ID file holds it.
+    const std::string& name() const { return server_->name(); }
 
     // Serving ended by itself, which only a failure does; then its failure.
     bool ended() const { return ended_; }

@@ -3,9 +3,7 @@
 // end, 1 when it stopped on a Scilab error, 2 for a bad unit file or command
 // line; --check gives 0 or 3 instead (regression.h).
 #include <CLI/CLI.hpp>
-#include <atomic>
 #include <cstdio>
-#include <fstream>
 
 #include "emulator/results_json.h"
 #include "emulator/unit_file.h"
@@ -16,8 +14,8 @@
 #include "host/engine/scilab_run.h"
 #include "host/face.h"
 #include "host/faces/face_options.h"
+#include "host/faces/run_outputs.h"
 #include "host/option_names.h"
-#include "host/serve/request_record.h"
 
 namespace vantorel::host {
 namespace {
@@ -43,33 +41,20 @@ int runFace(const RunCommand& run) {
     options->keepDirectory = run.keepDirectory;
     if (const Status checks = checkRunCheck(run.check); !checks) return failWith(kExitUsage, checks.error());
     // Output files are opened before Scilab starts, so that a bad path costs no run.
-    std::ofstream resultsFile;
-    if (!run.results.empty()) {
-        resultsFile.open(run.results, std::ios::binary | std::ios::trunc);
-        if (!resultsFile) return failWith(kExitUsage, "cannot write " + run.results);
-    }
-    RecordFile record;
-    std::atomic<bool> recordFailed{false};
-    if (!run.record.empty()) {
-        if (const Status opened = record.open(run.record); !opened) return failWith(kExitUsage, opened.error());
-        options->observe = [&](std::span<const std::byte> request, const hostend::DecodedRequest& decoded) {
-            if (!record.append(request, decoded) && !recordFailed.exchange(true))
-                printDiagnostic("writing the record file " + run.record + " failed");
-        };
-    }
+    RunOutputs outputs;
+    if (const Status opened = outputs.open(run.results, run.record); !opened)
+        return failWith(kExitUsage, opened.error());
+    options->observe = outputs.observer();
 
     std::string directory;
     std::fflush(stdout);
     const em::RunResult result = runScript(*loaded, *options, &directory);
     std::fputs(("\n" + em::summaryText(loaded->unit, result)).c_str(), stdout);
     if (run.keepDirectory) std::printf("\nworking directory kept: %s\n", directory.c_str());
-    if (resultsFile.is_open()) {
-        resultsFile << em::resultsJson(loaded->unit, result);
-        resultsFile.close();
-        if (!resultsFile) return failWith(kExitUsage, "cannot write " + run.results);
-    }
+    if (const Status written = outputs.writeResults(em::resultsJson(loaded->unit, result)); !written)
+        return failWith(kExitUsage, written.error());
     if (interruptionSignal() != 0) return interruptedExit();
-    if (recordFailed) return kExitFailed;
+    if (outputs.recordFailed()) return kExitFailed;
     return checkedRunExit(run.check, run.emulator, *loaded, result, result.end.completed ? kExitOk : kExitFailed);
 }
 

@@ -47,7 +47,7 @@ std::vector<std::string> plotColumns(const std::vector<std::string>& chosen, con
 int emitSweepJobs(const SweepCommand& sweep, const std::string& key, const std::vector<double>& values) {
     std::error_code ignored;
     const JobCommand command{fs::read_symlink("/proc/self/exe", ignored), sweep.emulator.unitFile, sweep.emulator.script,
-                             sweep.emulator.scilab, sweep.emulator.gateway};
+                             sweep.emulator.scilab, sweep.emulator.gateway, sweep.emulator.timeout, sweep.slurm};
     SweepPlan plan{key, sweep.emulator.sets, {}};
     for (const double value : values) plan.runs.push_back({exactNumberText(value), ""});
     const fs::path runs = sweep.runsDir.empty() ? fs::path(sweep.emitJobs).replace_extension(".runs") : fs::path(sweep.runsDir);
@@ -55,6 +55,8 @@ int emitSweepJobs(const SweepCommand& sweep, const std::string& key, const std::
         return failWith(kExitUsage, emitted.error());
     std::printf("%zu command lines in %s, their runs in %s; merge their results with: vantorel-host collect %s --csv FILE\n",
                 values.size(), sweep.emitJobs.c_str(), runs.c_str(), shellQuoted(runs.string()).c_str());
+    if (sweep.slurm)
+        std::printf("as a Slurm job array: sbatch %s\n", shellQuoted(slurmScriptOf(sweep.emitJobs).string()).c_str());
     return kExitOk;
 }
 
@@ -105,7 +107,7 @@ int runSweep(const SweepCommand& sweep) {
                                                 " also scales the feed's other fractions)");
             values.push_back(point.values[0]);
         }
-        const auto claims = claimOutputs({sweep.emitJobs});
+        const auto claims = claimOutputs({sweep.emitJobs, sweep.slurm ? slurmScriptOf(sweep.emitJobs) : fs::path()});
         if (!claims) return failWith(kExitUsage, claims.error());
         return emitSweepJobs(sweep, grid->keys[0], values);
     }

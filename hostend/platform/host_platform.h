@@ -37,13 +37,13 @@ public:
 // Win32: CreateFileMappingA(name) and two auto-reset, unsignalled events.
 Result<std::unique_ptr<HostObjects>> createHostObjects(const std::string& name, std::size_t blockSize);
 
-// This process as the ID file's second line names it, so that a gateway can
-// tell when it has ended; nullopt where gateways do not look (Win32).
+// This process as the ID file's second line names it, so that a gateway
+// (POSIX) can tell when it has ended and another host that this directory is
+// served. POSIX: its start time from /proc; Win32: its creation time.
 std::optional<HostProcess> thisHostProcess();
 
 // Whether the process an ID file's second line names still runs (with the
-// start time it names, so that a reused id does not count). Win32: never
-// asked, as no line is written there.
+// start time it names, so that a reused id does not count).
 bool hostProcessLives(const HostProcess& process);
 
 // Whether that process has ended for certain (gone, a zombie, or its id
@@ -59,6 +59,15 @@ std::vector<std::string> standingObjectIds();
 
 // Removes whichever of the block and the two events of name stand.
 void removeHostObjects(const std::string& name);
+
+// Whether a process of that id runs now, whatever its start time (and
+// when that cannot be told): the process emulate --stop-with waits for.
+bool processRuns(std::int32_t pid);
+
+// The processes that have the block named name mapped: the gateways
+// attached to it (POSIX: this user's processes whose /proc/PID/maps holds
+// /dev/shm/name). nullopt where that cannot be told (Win32).
+std::optional<std::vector<HostProcess>> processesAttached(const std::string& name);
 
 // Writes the ID file afresh. POSIX: whatever stood under its name is
 // removed first, and the new file is readable and writable by this user

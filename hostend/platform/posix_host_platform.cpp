@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <set>
 #include <string_view>
 
@@ -154,6 +155,39 @@ void removeHostObjects(const std::string& name) {
     shm_unlink(("/" + name).c_str());
     sem_unlink(("/" + name + kRequestEventSuffix).c_str());
     sem_unlink(("/" + name + kReplyEventSuffix).c_str());
+}
+
+bool processRuns(std::int32_t pid) {
+    return platform::readProcessStat("/proc/" + std::to_string(pid) + "/stat").state !=
+           platform::ProcessStat::State::Ended;
+}
+
+std::optional<std::vector<HostProcess>> processesAttached(const std::string& name) {
+    // A line of maps ends with the path; a removed object's with " (deleted)".
+    const std::string path = "/dev/shm/" + name;
+    const std::string self = std::to_string(getpid());
+    std::vector<HostProcess> attached;
+    std::error_code ec;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string pid = entry.path().filename().string();
+        struct stat owner {};
+        // Only this user can open the block (mode 0600); the host maps it too.
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos || pid == self ||
+            stat(entry.path().c_str(), &owner) != 0 || owner.st_uid != getuid())
+            continue;
+        std::ifstream maps(entry.path() / "maps");
+        for (std::string line; std::getline(maps, line);) {
+            const std::size_t at = line.find(path);
+            if (at == std::string::npos || line[at - 1] != ' ') continue;
+            const std::string_view rest = std::string_view(line).substr(at + path.size());
+            if (!rest.empty() && rest != " (deleted)") continue;
+            const platform::ProcessStat stat = platform::readProcessStat(entry.path().string() + "/stat");
+            if (stat.state == platform::ProcessStat::State::Running)
+                attached.push_back({static_cast<std::int32_t>(std::stol(pid)), stat.startTime});
+            break;
+        }
+    }
+    return attached;
 }
 
 Status writeIdFile(const std::filesystem::path& path, const std::string& content) {

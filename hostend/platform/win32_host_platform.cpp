@@ -81,10 +81,44 @@ Result<std::unique_ptr<HostObjects>> createHostObjects(const std::string& name, 
     return std::unique_ptr<HostObjects>(std::move(objects));
 }
 
-// The Windows gateway keeps its one wait: no process line.
-std::optional<HostProcess> thisHostProcess() { return std::nullopt; }
+namespace {
 
-bool hostProcessLives(const HostProcess&) { return false; }
+// A process's creation time in 100 ns ticks: with its id, it names the
+// process even once the id has been given to another.
+std::optional<std::uint64_t> creationTime(HANDLE process) {
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return std::nullopt;
+    return (static_cast<std::uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
+}  // namespace
+
+// The line lets another host see that this one still serves the directory;
+// the Windows gateway reads only the first line, and keeps its one wait.
+std::optional<HostProcess> thisHostProcess() {
+    const std::optional<std::uint64_t> created = creationTime(GetCurrentProcess());
+    if (!created) return std::nullopt;
+    return HostProcess{static_cast<std::int32_t>(GetCurrentProcessId()), *created};
+}
+
+bool hostProcessLives(const HostProcess& process) {
+    HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, static_cast<DWORD>(process.pid));
+    if (handle == nullptr) return false;
+    const bool lives = WaitForSingleObject(handle, 0) == WAIT_TIMEOUT && creationTime(handle) == process.startTime;
+    CloseHandle(handle);
+    return lives;
+}
+
+bool processRuns(std::int32_t pid) {
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    // No such process (any more); one we may not open runs.
+    if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+    const bool runs = WaitForSingleObject(process, 0) != WAIT_OBJECT_0;
+    CloseHandle(process);
+    return runs;
+}
+
+std::optional<std::vector<HostProcess>> processesAttached(const std::string&) { return std::nullopt; }
 
 bool hostProcessEnded(const HostProcess&) { return false; }
 

@@ -211,7 +211,7 @@ TEST_F(HostProgram, UsageAndScriptErrorsExitWithTwo) {
     };
     const std::vector<Case> cases = {
         {{}, "no command given"},
-        {{"emulate"}, "unknown command emulate"},
+        {{"emulator"}, "unknown command emulator"},
         {{"serve", "--dir", dir, "--record", record}, "--dir and --replies are required"},
         {{"serve", "--dir", dir, "--replies", good, "--record"}, "--record needs a value"},
         {{"serve", "--dir", dir, "--replies", good, "--record", record, "--size", "3"}, "--size needs"},

@@ -240,8 +240,10 @@ class Interruptions(HostRunTest):
     def test_a_host_killed_takes_its_scilab_and_the_next_host_removes_its_objects(self):
         unit, flash = example("flash_drum")
         spin = self.write("spin.sce", SPIN)
+        cases = self.spinning_cases()
         for face in (["run", unit, spin], ["sweep", unit, spin, "--vary", "feeds[0].temperature=360:370:2",
-                                           "--jobs", "2", "--csv", os.path.join(self.dir, "spin.csv")]):
+                                           "--jobs", "2", "--csv", os.path.join(self.dir, "spin.csv")],
+                     ["test", cases, "--jobs", "3"]):
             with self.subTest(face[0]):
                 host = self.start(*face)
                 names, processes = host.scilab_running(1)

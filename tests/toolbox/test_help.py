@@ -1,5 +1,5 @@
-"""The toolbox's help: a page for each of the nineteen functions in Scilab's
-help XML, valid against Scilab's own help schema, built into the help jar,
+"""The toolbox's help: a page for each of the nineteen functions and for the
+toolbox's own Scilab function (vantorelEmulate) in Scilab's help XML, valid against Scilab's own help schema, built into the help jar,
 and with calling forms that the gateway itself accepts."""
 import os
 import re
@@ -11,6 +11,8 @@ from toolbox_support import FUNCTION_NAMES, LINUX_ARCHIVE, ToolboxTest, run_scil
 
 DOCBOOK = "{http://docbook.org/ns/docbook}"
 ATTACH_FAILURE = "Internal error: Failed to open ID file"
+# The toolbox's functions written in Scilab.
+TOOLBOX_FUNCTIONS = ["vantorelEmulate"]
 
 
 def synopses(page):
@@ -39,7 +41,7 @@ class Help(ToolboxTest):
 
     def test_a_page_for_each_function_and_the_overview(self):
         found = sorted(f[:-4] for f in os.listdir(self.pages) if f.endswith(".xml"))
-        self.assertEqual(found, sorted(FUNCTION_NAMES + ["vantorel"]))
+        self.assertEqual(found, sorted(FUNCTION_NAMES + TOOLBOX_FUNCTIONS + ["vantorel"]))
 
     def test_pages_are_valid_against_scilabs_help_schema(self):
         body = ('schema = xmlRelaxNG(SCI + "/modules/helptools/schema/scilab.rng");\n'
@@ -51,7 +53,7 @@ class Help(ToolboxTest):
                 '    xmlDelete(doc);\n'
                 'end\n')
         lines = tagged(run_scilab("scilab-cli", self.directory("validate"), self.home, body), "PAGE")
-        self.assertEqual(len(lines), len(FUNCTION_NAMES) + 1)
+        self.assertEqual(len(lines), len(FUNCTION_NAMES) + len(TOOLBOX_FUNCTIONS) + 1)
         for line in lines:
             self.assertTrue(line.endswith(" valid"), "not valid: " + line)
 
@@ -59,7 +61,7 @@ class Help(ToolboxTest):
         with zipfile.ZipFile(os.path.join(self.toolbox, "jar", "scilab_en_US_help.jar")) as jar:
             names = jar.namelist()
             index = jar.read("scilab_en_US_help/jhelpmap.jhm").decode()
-        for name in FUNCTION_NAMES:
+        for name in FUNCTION_NAMES + TOOLBOX_FUNCTIONS:
             with self.subTest(name):
                 self.assertIn(f'<mapID target="{name}" url="{name}.html"/>', index)
                 self.assertIn(f"scilab_en_US_help/{name}.html", names)

@@ -1,5 +1,5 @@
 """The Windows toolbox archive where no Windows Scilab runs: its layout, the
-word size of each DLL, and its loader in real (Linux) Scilab, installed with
+word size of each DLL and of each vantorel-host.exe, and its loader in real (Linux) Scilab, installed with
 atomsInstall and run once as a 64-bit and once as a 32-bit Scilab by
 standing in for getversion and addinter. That the DLLs themselves load and
 answer is test_windows_dlls, under Wine."""
@@ -11,11 +11,13 @@ from toolbox_support import FUNCTION_NAMES, WINDOWS_ARCHIVE, ToolboxTest, run_sc
 
 # The machine field of a PE file's COFF header.
 PE_MACHINES = {"vantorel64.dll": 0x8664, "vantorel32.dll": 0x14C}
+HOST_MACHINES = {"bin/vantorel-host.exe": 0x8664, "bin/vantorel-host32.exe": 0x14C}
 
 REQUIRED = ["DESCRIPTION", "loader.sce", "unloader.sce", "README.txt", "etc/vantorel.start", "etc/vantorel.quit",
             "sci_gateway/loader.sce", "sci_gateway/unloader.sce", "jar/scilab_en_US_help.jar",
             "demos/vantorel.dem.gateway.sce", "tests/unit_tests/vantorel_functions.tst"] \
-    + [f"sci_gateway/{dll}" for dll in PE_MACHINES] + [f"help/en_US/{name}.xml" for name in FUNCTION_NAMES]
+    + [f"sci_gateway/{dll}" for dll in PE_MACHINES] + list(HOST_MACHINES) \
+    + [f"help/en_US/{name}.xml" for name in FUNCTION_NAMES]
 
 # Each word size as getversion reports it, and the DLL the loader must pick.
 WORD_SIZES = {"64": ('["GCC" "x64" "release"]', "vantorel64.dll"),
@@ -54,6 +56,9 @@ class WindowsArchive(ToolboxTest):
             for dll, machine in PE_MACHINES.items():
                 with self.subTest(dll):
                     self.assertEqual(pe_machine(archive.read(f"vantorel/sci_gateway/{dll}")), machine)
+            for program, machine in HOST_MACHINES.items():
+                with self.subTest(program):
+                    self.assertEqual(pe_machine(archive.read(f"vantorel/{program}")), machine)
             readme = archive.read("vantorel/README.txt")
             self.assertEqual(readme.count(b"\n"), readme.count(b"\r\n"), "README.txt without Windows line ends")
             self.assertNotIn(b"libvantorel.so", b"".join(archive.read(n) for n in names if n.endswith(".sce")))
