@@ -55,6 +55,7 @@ test: deps
 	ctest --test-dir build/linux --output-on-failure -j$(JOBS)
 
 bench: build
+	cmake --build build/linux -j$(JOBS) --target vantorel_bench
 	bench/run_bench.py $(BENCH_ARGS)
 
 # Runs every fuzz target for FUZZ_SECONDS; the corpora and findings stay in build/fuzz.

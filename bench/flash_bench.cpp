@@ -49,7 +49,8 @@ void TPFlash(benchmark::State& state, const std::string& model, const Case& c) {
 }
 
 const int kRegistered = [] {
-    for (const std::string_view model : kModelNames) {
+    for (const ModelEntry& entry : modelTable()) {
+        const std::string_view model = entry.name;
         for (const Case& c : kCases) {
             const std::string name = "TPFlash/" + std::string(model) + "/" + std::to_string(c.compounds.size());
             benchmark::RegisterBenchmark(name.c_str(), [model = std::string(model), &c](benchmark::State& state) {

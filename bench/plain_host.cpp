@@ -32,7 +32,7 @@
 #include <string_view>
 
 #include "hostend/request_decoder.h"
-#include "host/scripted_replies.h"
+#include "host/serve/scripted_replies.h"
 #include "waits/semaphore_wait.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/formation_reference.h"
 #include "model/pure_compound.h"
 #include "model/state_checks.h"
 #include "model/text.h"
@@ -23,15 +24,20 @@ double constantOf(const model::Compound& compound, Quantity quantity) {
     case Quantity::acentricFactor: return compound.acentricFactor;
     // A compound that sublimes has none; NaN keeps the row of values whole.
     case Quantity::normalBoilingPoint: return compound.normalBoilingPoint.value_or(kNoValue);
+    // A compound of the user's own may have none: NaN as above.
+    case Quantity::idealGasEnthalpyOfFormationAt25C: return compound.enthalpyOfFormation.value_or(kNoValue);
+    case Quantity::idealGasGibbsFreeEnergyOfFormationAt25C: return compound.gibbsEnergyOfFormation.value_or(kNoValue);
     default: return kNoValue;
     }
 }
 
-double atTemperature(const model::Compound& compound, double temperature, Quantity quantity) {
+// elements: the unit's enthalpies are referred to the elements, and so is this one.
+double atTemperature(const model::Compound& compound, double temperature, Quantity quantity, bool elements) {
     switch (quantity) {
     case Quantity::vaporPressure: return model::vapourPressure(compound, temperature);
     case Quantity::idealGasHeatCapacity: return model::idealGasHeatCapacity(compound, temperature);
-    case Quantity::idealGasEnthalpy: return model::idealGasEnthalpy(compound, temperature);
+    case Quantity::idealGasEnthalpy:
+        return model::idealGasEnthalpy(compound, temperature) + (elements ? *compound.enthalpyOfFormation : 0.0);
     case Quantity::heatOfVaporization: return model::heatOfVaporisation(compound, temperature);
     default: return kNoValue;
     }
@@ -53,9 +59,10 @@ Reply compoundConstant(const model::Mixture& mixture, const Term& term) {
 
 Reply temperatureDependent(const model::Mixture& mixture, double temperature, const Term& term) {
     if (auto problem = model::checkTemperature(temperature)) return failure(problem->message);
+    const bool elements = model::includesEnthalpiesOfFormation(mixture);
     std::vector<double> values;
     for (const model::Compound& compound : mixture.compounds()) {
-        const double value = atTemperature(compound, temperature, term.quantity);
+        const double value = atTemperature(compound, temperature, term.quantity, elements);
         if (!std::isfinite(value))
             return failure("the " + std::string(term.name) + " of " + compound.name + " at " +
                            model::formatNumber(temperature) + " K is beyond the range of numbers");

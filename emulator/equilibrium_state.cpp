@@ -7,8 +7,10 @@ namespace vantorel::emulator {
 std::vector<ReportedPhase> reportedPhases(const model::FlashResult& flash) {
     std::vector<ReportedPhase> phases;
     const double vapour = flash.vapourFraction;
-    if (flash.vapour && vapour > 0.0) phases.push_back({model::Phase::vapour, vapour, &*flash.vapour});
-    if (flash.liquid && vapour < 1.0) phases.push_back({model::Phase::liquid, 1.0 - vapour, &*flash.liquid});
+    if (flash.vapour) phases.push_back({model::Phase::vapour, vapour, &*flash.vapour});
+    const double second = flash.secondLiquidFraction;
+    if (flash.liquid) phases.push_back({model::Phase::liquid, 1.0 - vapour - second, &*flash.liquid});
+    if (flash.secondLiquid) phases.push_back({model::Phase::liquid, second, &*flash.secondLiquid, true});
     return phases;
 }
 
@@ -17,7 +19,7 @@ Reply equilibriumReply(const Unit& unit, const model::FlashResult& flash) {
     Reply reply;
     reply.fields.emplace_back(static_cast<std::int32_t>(phases.size()));
     for (const ReportedPhase& p : phases) {
-        const model::Result<std::int32_t> position = positionOf(unit, p.phase);
+        const model::Result<std::int32_t> position = p.secondLiquid ? positionOfSecondLiquid(unit) : positionOf(unit, p.phase);
         if (!position) return failure(position.error());
         reply.fields.emplace_back(*position);
     }

@@ -17,10 +17,12 @@ struct ReportedPhase {
     model::Phase phase;
     double amount;                   // moles of the phase per mole of the whole
     const model::FlashPhase* state;  // into the flash result
+    bool secondLiquid = false;       // the flash's second liquid (the unit's liquid2Phase)
 };
 
-// Vapour first, then liquid; only phases of non-zero amount, so a bubble or
-// dew point reports the feed's phase alone and not the incipient one.
+// Vapour first, then liquid, then a second liquid: the phases the flash found, so a bubble or dew
+// point (a vapour-fraction flash at exactly 0 or 1) reports the feed's phase
+// and the incipient one, of zero amount, whose composition the script needs.
 std::vector<ReportedPhase> reportedPhases(const model::FlashResult& flash);
 
 // phaseCount, the phases' positions in unit.phases, their amounts, the

@@ -1,14 +1,17 @@
 #include "emulator/feed_answers.h"
 
+#include "model/liquid_liquid.h"
+
 namespace vantorel::emulator {
 
-model::Result<model::FlashResult> flashFeed(const model::Mixture& mixture, const Feed& feed) {
-    auto flash = model::flashTP(mixture, feed.temperature, feed.pressure, feed.composition);
+model::Result<model::FlashResult> flashFeed(const model::Mixture& mixture, const Feed& feed, bool twoLiquids) {
+    auto flash = twoLiquids ? model::flashTPWithTwoLiquids(mixture, feed.temperature, feed.pressure, feed.composition)
+                            : model::flashTP(mixture, feed.temperature, feed.pressure, feed.composition);
     if (!flash) return model::fail("feed " + feed.name + ": " + flash.error());
     return flash;
 }
 
-Reply feedProperty(const model::Mixture& mixture, const Feed& feed, const Term& term) {
+Reply feedProperty(const model::Mixture& mixture, const Feed& feed, const Term& term, bool twoLiquids) {
     switch (term.quantity) {
     case Quantity::temperature: return scalarReply(feed.temperature);
     case Quantity::pressure: return scalarReply(feed.pressure);
@@ -21,7 +24,7 @@ Reply feedProperty(const model::Mixture& mixture, const Feed& feed, const Term& 
     }
     default: break;
     }
-    const auto flash = flashFeed(mixture, feed);
+    const auto flash = flashFeed(mixture, feed, twoLiquids);
     if (!flash) return failure(flash.error());
     return scalarReply(term.quantity == Quantity::enthalpy ? flash->molarEnthalpy : flash->vapourFraction);
 }

@@ -10,9 +10,10 @@
 
 namespace vantorel::emulator {
 
-model::Result<model::FlashResult> flashFeed(const model::Mixture& mixture, const Feed& feed);
+// twoLiquids: the unit names a second liquid, and the flash looks for it.
+model::Result<model::FlashResult> flashFeed(const model::Mixture& mixture, const Feed& feed, bool twoLiquids = false);
 
 // valueShape 0 and one value, or 1 and one per compound.
-Reply feedProperty(const model::Mixture& mixture, const Feed& feed, const Term& term);
+Reply feedProperty(const model::Mixture& mixture, const Feed& feed, const Term& term, bool twoLiquids = false);
 
 }  // namespace vantorel::emulator

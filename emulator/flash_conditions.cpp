@@ -4,6 +4,7 @@
 #include <string>
 
 #include "emulator/vocabulary.h"
+#include "model/liquid_liquid.h"
 
 namespace vantorel::emulator {
 namespace {
@@ -41,7 +42,8 @@ std::string solvedPairsText() {
 }  // namespace
 
 model::Result<model::FlashResult> flashAt(const model::Mixture& mixture, std::span<const double> composition,
-                                          NamedCondition first, NamedCondition second, std::string_view function) {
+                                          NamedCondition first, NamedCondition second, std::string_view function,
+                                          bool twoLiquids) {
     const Term* a = findTerm(Context::flashVariable, first.name);
     const Term* b = findTerm(Context::flashVariable, second.name);
     for (const auto& [term, given] : {std::pair{a, first}, std::pair{b, second}})
@@ -56,6 +58,13 @@ model::Result<model::FlashResult> flashAt(const model::Mixture& mixture, std::sp
     if (!variableA || !variableB || !model::solvesFlash(*variableA, *variableB))
         return model::fail("no flash for " + std::string(a->name) + " with " + std::string(b->name) + " in " +
                            std::string(function) + "; " + solvedPairsText());
+    // Only the TP flash has a form over two liquids.
+    using model::FlashVariable;
+    const bool temperatureFirst = *variableA == FlashVariable::temperature && *variableB == FlashVariable::pressure;
+    const bool pressureFirst = *variableA == FlashVariable::pressure && *variableB == FlashVariable::temperature;
+    if (twoLiquids && (temperatureFirst || pressureFirst))
+        return model::flashTPWithTwoLiquids(mixture, temperatureFirst ? first.value : second.value,
+                                            temperatureFirst ? second.value : first.value, composition);
     return model::flash(mixture, {*variableA, first.value}, {*variableB, second.value}, composition);
 }
 

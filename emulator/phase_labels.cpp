@@ -32,6 +32,14 @@ model::Result<std::int32_t> positionOf(const Unit& unit, model::Phase phase) {
     return static_cast<std::int32_t>(found - unit.phases.begin()) + 1;
 }
 
+model::Result<std::int32_t> positionOfSecondLiquid(const Unit& unit) {
+    const auto found = std::find(unit.phases.begin(), unit.phases.end(), unit.liquid2Phase);
+    if (unit.liquid2Phase.empty() || found == unit.phases.end())
+        return model::fail("the second liquid \"" + unit.liquid2Phase +
+                           "\" is not among the phases the script declared: " + listOf(unit.phases));
+    return static_cast<std::int32_t>(found - unit.phases.begin()) + 1;
+}
+
 model::Result<model::Phase> phaseOfLabel(const Unit& unit, std::string_view label, std::string_view function) {
     std::vector<std::string> answered;
     for (model::Phase phase : kModelPhases) {
@@ -39,6 +47,11 @@ model::Result<model::Phase> phaseOfLabel(const Unit& unit, std::string_view labe
         if (!declared(unit, modelLabel)) continue;
         if (modelLabel == label) return phase;
         answered.push_back(modelLabel);
+    }
+    // A second liquid is a liquid to the model.
+    if (!unit.liquid2Phase.empty() && declared(unit, unit.liquid2Phase)) {
+        if (unit.liquid2Phase == label) return model::Phase::liquid;
+        answered.push_back(unit.liquid2Phase);
     }
     return model::fail("unknown phase \"" + std::string(label) + "\" for " + std::string(function) +
                        "; known: " + listOf(answered));

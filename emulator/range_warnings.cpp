@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "emulator/equilibrium_state.h"
+#include "model/model_choice.h"
 #include "model/text.h"
 
 namespace vantorel::emulator {
@@ -32,13 +33,13 @@ const CorrelationFacts& factsOf(Correlation correlation) {
 }
 
 // The ideal model's liquid is Raoult's: vapour pressure, heat of
-// vaporisation and liquid density of each compound. The activity models
-// (nrtl, wilson) keep that liquid and multiply its fugacities by activity
-// coefficients, so they rest on the same correlations. A cubic equation of
-// state takes both its phases from the equation and uses none of them.
+// vaporisation and liquid density of each compound; the activity models keep
+// that liquid and multiply its fugacities by activity coefficients. A cubic
+// equation of state takes both its phases from the equation and uses none of
+// them. The model table says which a model is.
 bool liquidFromCorrelations(const model::Mixture& mixture) {
-    const std::string_view name = mixture.model().name();
-    return name == "ideal" || name == "nrtl" || name == "wilson";
+    const model::ModelEntry* entry = model::findModel(mixture.model().name());
+    return entry == nullptr || entry->liquidFromCorrelations;
 }
 
 std::string kelvin(double value) { return model::formatNumber(value) + " K"; }

@@ -73,9 +73,12 @@ Json streamsJson(const StreamTable& table) {
 std::string summaryText(const Unit& unit, const RunResult& result) {
     std::string out = unit.name + ": ";
     out += result.end.completed ? "the script ran to its end\n" : "the script stopped: " + result.end.error + "\n";
-    if (unit.thermoModel != "ideal") {
+    if (unit.thermoModel != "ideal" || unit.enthalpiesFromElements || !unit.thermoNotes.empty()) {
         out += "\nThermodynamics: " + unit.thermoModel + "\n";
         for (const std::string& note : unit.thermoNotes) out += "  " + note + "\n";
+        if (unit.enthalpiesFromElements)
+            out += "  enthalpies referred to the elements: each includes the ideal-gas enthalpies of formation at "
+                   "298.15 K\n";
     }
 
     out += "\nStreams\n" + streamTableText(result.streams);
@@ -122,6 +125,10 @@ std::string resultsJson(const Unit& unit, const RunResult& result) {
     for (const RangeWarning& w : result.outcome.warnings)
         warnings.push_back(
             {{"compound", w.compound}, {"correlation", w.correlation}, {"temperature", w.temperature}, {"text", w.text}});
+    // Pairs the model estimated or took as ideal are a warning about every
+    // number of the run.
+    for (const std::string& note : unit.thermoNotes)
+        warnings.push_back({{"compound", nullptr}, {"correlation", nullptr}, {"temperature", nullptr}, {"text", note}});
     Json report = nullptr;
     if (result.outcome.report.set)
         report = {{"title", result.outcome.report.title}, {"lines", result.outcome.report.lines}};

@@ -37,7 +37,7 @@ StreamTable streamTable(const Unit& unit, const model::Mixture& mixture, std::sp
     table.compounds = unit.compounds;
     Balance& b = table.balance;
     for (const Feed& feed : unit.feeds) {
-        const auto flash = flashFeed(mixture, feed);
+        const auto flash = flashFeed(mixture, feed, !unit.liquid2Phase.empty());
         StreamFigures figures = figuresOf(mixture, feed.temperature, feed.pressure,
                                           flash ? flash->vapourFraction : kNoValue, feed.flow,
                                           flash ? flash->molarEnthalpy : kNoValue, feed.composition);

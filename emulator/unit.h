@@ -46,11 +46,13 @@ struct Unit {
     std::vector<std::string> phases;     // the labels, in the order the script declares them
     std::string vaporPhase = "Vapor";    // the label the model takes as its vapour phase
     std::string liquidPhase = "Liquid";  // and as its liquid phase
+    std::string liquid2Phase;            // the label of a second liquid, when the TP flashes look for one
     std::vector<Feed> feeds;             // numbered from 1 by the script
     std::vector<std::string> products;   // numbered from 1 by the script
     std::vector<Parameter> parameters;
     std::string thermoModel = "ideal";     // the property model the unit file chose
     std::vector<std::string> thermoNotes;  // what the run's summary says of it once (pairs taken as ideal)
+    bool enthalpiesFromElements = false;   // enthalpies include the enthalpies of formation
 };
 
 }  // namespace vantorel::emulator

@@ -38,6 +38,13 @@ void checkPhaseLabels(const Unit& unit, std::vector<UnitProblem>& problems) {
     if (unit.vaporPhase == unit.liquidPhase)
         problems.push_back({"liquidPhase", "\"" + unit.liquidPhase +
                                                "\" is the vaporPhase's label too; the two phases need two labels"});
+    if (unit.liquid2Phase.empty()) return;
+    if (!declared(unit.liquid2Phase))
+        problems.push_back({"liquid2Phase", "\"" + unit.liquid2Phase + "\" is not among the phases (" +
+                                                listOf(unit.phases) + "); add it to phases"});
+    else if (unit.liquid2Phase == unit.vaporPhase || unit.liquid2Phase == unit.liquidPhase)
+        problems.push_back({"liquid2Phase", "\"" + unit.liquid2Phase +
+                                                "\" is the label of another phase; the second liquid needs its own"});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "emulator/unit.h"
+#include "model/state_checks.h"
 
 namespace vantorel::emulator {
 
@@ -19,8 +20,11 @@ struct PhysicalRange {
     double highest;
     const char* unit;
 };
-inline constexpr PhysicalRange kFeedTemperatureRange{"temperature", 10.0, 2000.0, "K"};
-inline constexpr PhysicalRange kFeedPressureRange{"pressure", 1.0, 1e9, "Pa"};
+// Temperature and pressure: the model's own limits.
+inline constexpr PhysicalRange kFeedTemperatureRange{"temperature", model::kTemperatureLimits.lowest,
+                                                     model::kTemperatureLimits.highest, "K"};
+inline constexpr PhysicalRange kFeedPressureRange{"pressure", model::kPressureLimits.lowest,
+                                                  model::kPressureLimits.highest, "Pa"};
 inline constexpr PhysicalRange kFeedFlowRange{"flow", 0.0, 1e6, "mol/s"};
 
 struct UnitProblem {

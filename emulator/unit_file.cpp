@@ -1,5 +1,6 @@
 #include "emulator/unit_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,7 @@
 
 #include "emulator/unit_checks.h"
 #include "model/compound_database.h"
+#include "model/formation_reference.h"
 #include "model/model_choice.h"
 
 namespace vantorel::emulator {
@@ -118,12 +120,108 @@ std::vector<std::string> textList(ObjectReader& reader, std::string_view key, bo
     return texts;
 }
 
-std::vector<model::Compound> readCompounds(ObjectReader& root, LoadedUnit& loaded, std::vector<Problem>& problems) {
+// A compound of the user's own and where the unit file gave it
+// ("compoundData[0]", "compoundFiles[1]").
+struct OwnCompound {
+    model::Compound compound;
+    std::string origin;
+};
+
+// Whether a compound file's path stays inside the unit file's folder: a
+// relative path that does not climb out of it, lexically or through a
+// symbolic link.
+std::optional<std::string> pathProblem(const std::filesystem::path& folder, const std::string& given) {
+    const std::filesystem::path relative(given);
+    if (given.empty()) return "must not be empty";
+    if (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory())
+        return "\"" + given + "\" is not a path relative to the unit file's folder";
+    const std::filesystem::path normal = relative.lexically_normal();
+    if (!normal.empty() && *normal.begin() == "..")
+        return "\"" + given + "\" leads outside the unit file's folder";
+    std::error_code error;
+    const auto base = std::filesystem::weakly_canonical(folder.empty() ? "." : folder, error);
+    const auto target = std::filesystem::weakly_canonical((folder.empty() ? "." : folder) / relative, error);
+    const std::filesystem::path inside = target.lexically_relative(base);
+    if (!error && !inside.empty() && *inside.begin() == "..")
+        return "\"" + given + "\" leads outside the unit file's folder (through a link)";
+    return std::nullopt;
+}
+
+// "compoundData": [compounds], "compoundFiles": ["file.json", ...], each file
+// in the built-in data file's layout ({"sources": {...}, "compounds": [...]},
+// sources optional), its path relative to the unit file's folder.
+std::vector<OwnCompound> readOwnCompounds(ObjectReader& root, const std::filesystem::path& folder,
+                                          std::vector<Problem>& problems) {
+    std::vector<OwnCompound> own;
+    // A problem "KEY.PATH: what" of the compounds' reader, under path.
+    const auto problemAt = [&](const std::string& path, const std::string& error, const std::string& within) {
+        const std::size_t colon = error.find(": ");
+        if (within.empty() && colon != std::string::npos)
+            problems.push_back({error.substr(0, colon), error.substr(colon + 2)});
+        else
+            problems.push_back({path, within + error});
+    };
+    if (const Json* data = root.get("compoundData", false)) {
+        if (!data->is_array()) {
+            problems.push_back({"compoundData", "expected a list of compounds, found " + typeName(*data)});
+        } else {
+            const auto compounds = model::compoundsFromJson(data->dump(), "", "compoundData");
+            if (!compounds) problemAt("compoundData", compounds.error(), "");
+            else
+                for (std::size_t i = 0; i < compounds->size(); ++i) own.push_back({(*compounds)[i], indexed("compoundData", i)});
+        }
+    }
+    if (root.get("compoundFiles", false) == nullptr) return own;
+    const std::vector<std::string> files = textList(root, "compoundFiles", true, problems);
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        const std::string path = indexed("compoundFiles", k);
+        if (const auto problem = pathProblem(folder, files[k])) {
+            problems.push_back({path, *problem});
+            continue;
+        }
+        const std::filesystem::path file = folder / files[k];
+        std::ifstream in(file, std::ios::binary);
+        const std::string text(std::istreambuf_iterator<char>(in), {});
+        if (!in.is_open() || in.bad()) {
+            problems.push_back({path, file.string() + ": cannot be read"});
+            continue;
+        }
+        const Json document = Json::parse(text, nullptr, false);
+        if (document.is_discarded() || !document.is_object() || !document.contains("compounds")) {
+            problems.push_back({path, file.string() + ": expected a JSON object with a \"compounds\" list"});
+            continue;
+        }
+        const std::string sources = document.contains("sources") ? document["sources"].dump() : "";
+        const auto compounds = model::compoundsFromJson(document["compounds"].dump(), sources, "compounds");
+        if (!compounds) {
+            problemAt(path, compounds.error(), file.string() + ": ");
+            continue;
+        }
+        for (const model::Compound& compound : *compounds) own.push_back({compound, path});
+    }
+    return own;
+}
+
+// The unit's compounds: the user's own first, then the built-in ones; notes
+// say which of the user's replace a built-in compound.
+std::vector<model::Compound> readCompounds(ObjectReader& root, LoadedUnit& loaded, const std::vector<OwnCompound>& own,
+                                           std::vector<std::string>& notes, std::vector<Problem>& problems) {
     loaded.unit.compounds = textList(root, "compounds", false, problems);
     std::vector<model::Compound> found;
     std::set<std::string> cas;
     for (std::size_t i = 0; i < loaded.unit.compounds.size(); ++i) {
-        const model::Result<model::Compound> compound = model::findCompound(loaded.unit.compounds[i]);
+        const std::string& name = loaded.unit.compounds[i];
+        const auto mine = std::find_if(own.begin(), own.end(),
+                                       [&](const OwnCompound& c) { return model::namedBy(c.compound, name); });
+        const model::Result<model::Compound> compound =
+            mine != own.end() ? model::Result<model::Compound>(mine->compound) : model::findCompound(name);
+        if (mine != own.end()) {
+            model::Result<model::Compound> builtIn = model::findCompound(mine->compound.cas);
+            if (!builtIn) builtIn = model::findCompound(mine->compound.name);
+            if (builtIn)
+                notes.push_back("compound '" + mine->compound.name + "' of " + mine->origin +
+                                " replaces the built-in '" + builtIn->name + "'");
+        }
         if (!compound) {
             problems.push_back({indexed("compounds", i), compound.error()});
         } else if (!cas.insert(compound->cas).second) {
@@ -135,9 +233,25 @@ std::vector<model::Compound> readCompounds(ObjectReader& root, LoadedUnit& loade
     return found;
 }
 
-// "thermo": {"model": NAME, "kij": [{"i", "j", "value"}], "nrtl" or "wilson":
-// [{"i", "j", "aij", "aji", "bij", "bji", "alpha"}]}; without it the ideal model.
-model::ModelChoice readThermo(ObjectReader& root, std::vector<Problem>& problems) {
+// The reference of every enthalpy: each compound's ideal gas at 298.15 K,
+// or the elements.
+constexpr const char* kEnthalpyReferences[] = {"idealGas", "elements"};
+
+// The fields of one entry of a model's parameter list, for the model's reader.
+class EntryFields final : public model::ParameterEntry {
+public:
+    explicit EntryFields(ObjectReader& reader) : reader_(reader) {}
+    std::optional<double> number(std::string_view key, bool required) override { return reader_.number(key, required); }
+
+private:
+    ObjectReader& reader_;
+};
+
+// "thermo": {"model": NAME, KEY: [{"i", "j", fields...}], "enthalpyReference":
+// "idealGas" or "elements"}, KEY and its fields those of the model's row in
+// the model table ("kij": value; "nrtl": aij, aji, bij, bji, alpha;
+// "wilson": the same without alpha); without "thermo" the ideal model.
+model::ModelChoice readThermo(ObjectReader& root, std::vector<Problem>& problems, std::string& enthalpyReference) {
     model::ModelChoice choice;
     const Json* thermo = root.get("thermo", false);
     if (thermo == nullptr) return choice;
@@ -147,13 +261,22 @@ model::ModelChoice readThermo(ObjectReader& root, std::vector<Problem>& problems
     }
     ObjectReader reader(*thermo, "thermo", problems);
     reader.text("model", choice.model);
-    const auto pairList = [&](const char* key, auto read) {
+    if (reader.text("enthalpyReference", enthalpyReference, false) &&
+        std::find(std::begin(kEnthalpyReferences), std::end(kEnthalpyReferences), enthalpyReference) ==
+            std::end(kEnthalpyReferences))
+        reader.problem(reader.keyPath("enthalpyReference"),
+                       "\"" + enthalpyReference + "\" is no reference; known: idealGas, elements");
+    const model::ModelEntry* chosen = model::findModel(choice.model);
+    std::set<std::string_view> keys;
+    for (const model::ModelEntry& entry : model::modelTable()) {
+        if (entry.parameterKey.empty() || !keys.insert(entry.parameterKey).second) continue;
+        const std::string key(entry.parameterKey);
         const Json* list = reader.get(key, false);
-        if (list == nullptr) return;
+        if (list == nullptr) continue;
         const std::string path = reader.keyPath(key);
         if (!list->is_array()) {
             problems.push_back({path, "expected a list, found " + typeName(*list)});
-            return;
+            continue;
         }
         for (std::size_t i = 0; i < list->size(); ++i) {
             if (!(*list)[i].is_object()) {
@@ -164,27 +287,13 @@ model::ModelChoice readThermo(ObjectReader& root, std::vector<Problem>& problems
             std::string first, second;
             item.text("i", first);
             item.text("j", second);
-            read(item, std::move(first), std::move(second));
+            if (chosen != nullptr && chosen->parameterKey != entry.parameterKey) {
+                item.problem(item.keyPath("i"), key + " parameters do not apply to the model \"" + choice.model + "\"");
+            }
+            EntryFields fields(item);
+            entry.readParameter(fields, std::move(first), std::move(second), choice);
             item.refuseUnknownKeys();
         }
-    };
-    pairList("kij", [&](ObjectReader& item, std::string i, std::string j) {
-        choice.kij.push_back({std::move(i), std::move(j), item.number("value").value_or(0.0)});
-    });
-    for (const char* key : {"nrtl", "wilson"}) {
-        pairList(key, [&](ObjectReader& item, std::string i, std::string j) {
-            if (choice.model != key) {
-                item.problem(item.keyPath("i"), std::string(key) + " parameters do not apply to the model \"" +
-                                                    choice.model + "\"");
-            }
-            model::ActivityParameters p;
-            p.aij = item.number("aij", false).value_or(0.0);
-            p.aji = item.number("aji", false).value_or(0.0);
-            p.bij = item.number("bij", false).value_or(0.0);
-            p.bji = item.number("bji", false).value_or(0.0);
-            if (std::string_view(key) == "nrtl") p.alpha = item.number("alpha").value_or(0.3);
-            choice.pairs.push_back({std::move(i), std::move(j), p});
-        });
     }
     reader.refuseUnknownKeys();
     return choice;
@@ -414,11 +523,16 @@ model::Result<LoadedUnit> parseUnit(std::string_view text, std::string_view name
     Unit& unit = loaded.unit;
     ObjectReader root(document, "", problems);
     root.text("name", unit.name);
-    std::vector<model::Compound> found = readCompounds(root, loaded, problems);
-    const model::ModelChoice thermo = readThermo(root, problems);
+    const std::vector<OwnCompound> own =
+        readOwnCompounds(root, std::filesystem::path(std::string(name)).parent_path(), problems);
+    std::vector<std::string> compoundNotes;
+    std::vector<model::Compound> found = readCompounds(root, loaded, own, compoundNotes, problems);
+    std::string enthalpyReference = kEnthalpyReferences[0];
+    const model::ModelChoice thermo = readThermo(root, problems, enthalpyReference);
     unit.phases = textList(root, "phases", false, problems);
     root.text("vaporPhase", unit.vaporPhase, false);
     root.text("liquidPhase", unit.liquidPhase, false);
+    root.text("liquid2Phase", unit.liquid2Phase, false);
     const std::size_t compounds = unit.compounds.size();
     unit.feeds = objectList<Feed>(root, "feeds", false, problems,
                                   [&](const Json& item, const std::string& path, Feed& feed) {
@@ -444,7 +558,14 @@ model::Result<LoadedUnit> parseUnit(std::string_view text, std::string_view name
         } else {
             loaded.mixture = std::move(chosen->mixture);
             unit.thermoModel = thermo.model;
-            unit.thermoNotes = std::move(chosen->notes);
+            unit.thermoNotes = std::move(compoundNotes);
+            unit.thermoNotes.insert(unit.thermoNotes.end(), chosen->notes.begin(), chosen->notes.end());
+            if (enthalpyReference == "elements") {
+                model::Result<model::Mixture> referred = model::referredToElements(loaded.mixture);
+                if (referred) loaded.mixture = std::move(referred).value();
+                else problems.push_back({"thermo.enthalpyReference", referred.error()});
+                unit.enthalpiesFromElements = true;
+            }
         }
     }
 

@@ -119,9 +119,10 @@ Reply getFeedProp(Session& s, const DecodedRequest& d, std::string_view function
     if (!feed) return failure(feed.error());
     const model::Result<const Term*> term = termOf(Context::feedProperty, r.text("propertyName"), function);
     if (!term) return failure(term.error());
-    Reply reply = feedProperty(s.mixture, **feed, **term);
+    const bool twoLiquids = !s.unit.liquid2Phase.empty();
+    Reply reply = feedProperty(s.mixture, **feed, **term, twoLiquids);
     if (reply.status == kReplyOk && ((*term)->quantity == Quantity::enthalpy || (*term)->quantity == Quantity::vaporFraction))
-        if (const auto flash = flashFeed(s.mixture, **feed)) s.warnings.flash(s.mixture, *flash);
+        if (const auto flash = flashFeed(s.mixture, **feed, twoLiquids)) s.warnings.flash(s.mixture, *flash);
     return reply;
 }
 
@@ -129,7 +130,7 @@ Reply getFeedEquilibrium(Session& s, const DecodedRequest& d, std::string_view) 
     const RequestFields<RequestCode::GetFeedEquilibrium> r(d);
     const auto feed = feedOf(s, r);
     if (!feed) return failure(feed.error());
-    const auto flash = flashFeed(s.mixture, **feed);
+    const auto flash = flashFeed(s.mixture, **feed, !s.unit.liquid2Phase.empty());
     if (!flash) return failure(flash.error());
     s.warnings.flash(s.mixture, *flash);
     return equilibriumReply(s.unit, *flash);
@@ -137,7 +138,8 @@ Reply getFeedEquilibrium(Session& s, const DecodedRequest& d, std::string_view) 
 
 template <RequestCode Code>
 model::Result<model::FlashResult> flashOf(Session& s, const RequestFields<Code>& r, std::string_view function) {
-    auto flash = flashAt(s.mixture, r.float64s("composition"), conditionOf(r, 1), conditionOf(r, 2), function);
+    auto flash = flashAt(s.mixture, r.float64s("composition"), conditionOf(r, 1), conditionOf(r, 2), function,
+                         !s.unit.liquid2Phase.empty());
     if (flash) s.warnings.flash(s.mixture, *flash);
     return flash;
 }

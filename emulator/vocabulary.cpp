@@ -41,6 +41,10 @@ constexpr Term kTerms[] = {
     {idealGasEnthalpy,        "idealGasEnthalpy",        "J/mol",     {no,   no,   no,   no,   no,   no,   each, no}},
     {heatOfVaporization,      "heatOfVaporization",      "J/mol",     {no,   no,   no,   no,   no,   no,   each, no}},
     {boilingPointTemperature, "boilingPointTemperature", "K",         {no,   no,   no,   no,   no,   no,   no,   each}},
+    {idealGasEnthalpyOfFormationAt25C, "idealGasEnthalpyOfFormationAt25C", "J/mol",
+                                                                      {no,   no,   no,   no,   no,   each, no,   no}},
+    {idealGasGibbsFreeEnergyOfFormationAt25C, "idealGasGibbsFreeEnergyOfFormationAt25C", "J/mol",
+                                                                      {no,   no,   no,   no,   no,   each, no,   no}},
 };
 
 // Each row sits at its quantity's position, so termOf is an index.

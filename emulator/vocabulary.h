@@ -41,6 +41,8 @@ enum class Quantity {
     idealGasEnthalpy,
     heatOfVaporization,
     boilingPointTemperature,
+    idealGasEnthalpyOfFormationAt25C,
+    idealGasGibbsFreeEnergyOfFormationAt25C,
 };
 
 // The argument a name is given in; each belongs to one or more requests.

@@ -1,68 +1,19 @@
-// The command line of vantorel-host, every face of it, read by CLI11:
-// serve (the scripted face) and, where the build has the emulator, run,
-// sweep, test and collect. It prints nothing: it gives the command, the help text asked for,
-// or the usage error with the help of the command that was misused.
+// The command line of vantorel-host, read by CLI11 with the subcommands and
+// options the program's faces register (face.h). It prints nothing: it
+// gives the face chosen, its options filled in, the help text asked for, or
+// the usage error with the help of the command that was misused.
 #pragma once
 
-#include <cstddef>
-#include <filesystem>
-#include <optional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "host/face.h"
+
 namespace vantorel::host {
-
-struct ServeOptions {
-    std::filesystem::path directory;
-    std::size_t blockSize = 65536;
-    std::filesystem::path replies;
-    std::optional<std::filesystem::path> record;  // none: requests are not recorded
-    std::size_t compoundCount = 0;
-    std::optional<std::filesystem::path> keepReports;
-    bool stopOnStdinEof = false;
-};
-
-// What run and sweep share.
-struct EmulatorOptions {
-    std::string unitFile, script, scilab, gateway;
-    std::vector<std::string> sets;  // KEY=VALUE overrides of the unit file
-    double timeout = 0;             // seconds a run may take; 0: no limit
-};
-
-struct RunCommand {
-    EmulatorOptions emulator;
-    std::string results;  // empty: no JSON file
-    std::string record;   // empty: requests are not recorded
-    bool keepDirectory = false;
-    std::string check, saveExpected;  // expected-results files (expected_results.h); empty: none
-};
-
-struct SweepCommand {
-    EmulatorOptions emulator;
-    std::vector<std::string> vary;  // KEY=FROM:TO:N each, swept as a grid
-    std::string csv;
-    unsigned jobs = 1;
-    bool freshScilab = false;       // one Scilab per run, not one per job slot (scilab_slot.h)
-    std::string emitJobs, runsDir;  // a job file for another engine instead of running (job_file.h)
-    std::string plot;               // an image of the CSV (sweep_plot.h)
-    std::vector<std::string> plotColumns;
-};
-
-// Every regression case found in paths (test_cases.h).
-struct TestCommand {
-    std::vector<std::string> paths;
-    std::string junit, scilab, gateway;
-    unsigned jobs = 1;
-};
-
-// The results of a sweep's job file merged into its CSV.
-struct CollectCommand {
-    std::string runsDir, csv, plot;
-    std::vector<std::string> plotColumns;
-};
 
 struct HelpText {
     std::string text;  // for stdout
@@ -73,10 +24,10 @@ struct UsageError {
     std::string help;  // of the command that was misused, for stderr after the message
 };
 
-using CommandLine =
-    std::variant<ServeOptions, RunCommand, SweepCommand, TestCommand, CollectCommand, HelpText, UsageError>;
+// The face points into the faces given to parseCommandLine.
+using CommandLine = std::variant<Face*, HelpText, UsageError>;
 
 // The arguments after the program's name.
-CommandLine parseCommandLine(std::span<const std::string_view> args);
+CommandLine parseCommandLine(std::span<const std::string_view> args, const std::vector<std::unique_ptr<Face>>& faces);
 
 }  // namespace vantorel::host

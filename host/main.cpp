@@ -5,42 +5,28 @@
 
 #include "host/command_line.h"
 #include "host/diagnostics.h"
-#include "host/serve_face.h"
-#ifdef VANTOREL_EMULATOR_FACES
-#include "host/check_faces.h"
-#include "host/emulator_faces.h"
-#endif
+#include "host/face.h"
 
 namespace {
 
 using namespace vantorel::host;
 
-template <class... Faces>
-struct Dispatch : Faces... {
-    using Faces::operator()...;
+template <class... Cases>
+struct Dispatch : Cases... {
+    using Cases::operator()...;
 };
 // Spelled out for compilers without aggregate deduction (clang 14).
-template <class... Faces>
-Dispatch(Faces...) -> Dispatch<Faces...>;
+template <class... Cases>
+Dispatch(Cases...) -> Dispatch<Cases...>;
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const CommandLine commandLine = parseCommandLine(args);
+    const std::vector<std::unique_ptr<Face>> faces = makeFaces();
+    const CommandLine commandLine = parseCommandLine(args, faces);
     return std::visit(Dispatch{
-                          [](const ServeOptions& options) { return serveFace(options); },
-#ifdef VANTOREL_EMULATOR_FACES
-                          [](const RunCommand& run) { return runFace(run); },
-                          [](const SweepCommand& sweep) { return sweepFace(sweep); },
-                          [](const TestCommand& test) { return testFace(test); },
-                          [](const CollectCommand& collect) { return collectFace(collect); },
-#else
-                          [](const RunCommand&) { return static_cast<int>(kExitUsage); },
-                          [](const SweepCommand&) { return static_cast<int>(kExitUsage); },
-                          [](const TestCommand&) { return static_cast<int>(kExitUsage); },
-                          [](const CollectCommand&) { return static_cast<int>(kExitUsage); },
-#endif
+                          [](Face* face) { return face->run(); },
                           [](const HelpText& help) {
                               std::fputs(help.text.c_str(), stdout);
                               return static_cast<int>(kExitOk);

@@ -34,10 +34,22 @@ ActivityModel::ActivityModel(std::vector<Compound> compounds, ActivityEquation e
     }
 }
 
-std::string_view ActivityModel::name() const { return equation_ == ActivityEquation::nrtl ? "nrtl" : "wilson"; }
+ActivityModel::ActivityModel(std::vector<Compound> compounds, Unifac unifac)
+    : PropertyModel(compounds), equation_(ActivityEquation::unifac), ideal_(std::move(compounds)),
+      unifac_(std::move(unifac)) {}
+
+std::string_view ActivityModel::name() const {
+    switch (equation_) {
+    case ActivityEquation::nrtl: return "nrtl";
+    case ActivityEquation::wilson: return "wilson";
+    case ActivityEquation::unifac: return "unifac";
+    }
+    return "";
+}
 
 std::vector<double> ActivityModel::lnActivityCoefficients(double temperature, std::span<const double> x) const {
     const std::size_t n = size();
+    if (equation_ == ActivityEquation::unifac) return unifac_->lnActivityCoefficients(temperature, x);
     std::vector<double> lnGamma(n, 0.0);
     if (equation_ == ActivityEquation::nrtl) {
         std::vector<double> tau(n * n), g(n * n), sumG(n, 0.0), sumTauG(n, 0.0);

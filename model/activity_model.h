@@ -16,17 +16,20 @@
 // Wilson (G. M. Wilson, J. Am. Chem. Soc. 86 (1964) 127-130):
 //   ln Lambda_ij = a_ij + b_ij / T, Lambda_ii = 1;
 //   ln gamma_i = 1 - ln sum_j x_j Lambda_ij - sum_k x_k Lambda_ki / sum_j x_j Lambda_kj.
+// UNIFAC: the group contributions of unifac.h, which need no pair parameters.
 // Liquid-liquid splits are not sought: the liquid is one phase.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "model/ideal_model.h"
 #include "model/property_model.h"
+#include "model/unifac.h"
 
 namespace vantorel::model {
 
-enum class ActivityEquation { nrtl, wilson };
+enum class ActivityEquation { nrtl, wilson, unifac };
 
 // One compound pair's parameters, i before j; for Wilson alpha is unused.
 struct ActivityParameters {
@@ -41,6 +44,8 @@ public:
     // the others are ignored.
     ActivityModel(std::vector<Compound> compounds, ActivityEquation equation,
                   const std::vector<ActivityParameters>& pairs);
+    // UNIFAC, of the compounds unifac was made of.
+    ActivityModel(std::vector<Compound> compounds, Unifac unifac);
 
     std::string_view name() const override;
     std::vector<double> lnFugacityCoefficients(Phase phase, double temperature, double pressure,
@@ -51,6 +56,8 @@ public:
     double molarVolume(Phase phase, double temperature, double pressure, std::span<const double> x) const override;
     std::vector<double> initialLnKValues(double temperature, double pressure) const override;
     bool dependsOnComposition() const override { return true; }
+    // Wilson's equation gives one liquid at any composition.
+    bool liquidMaySplit() const override { return equation_ != ActivityEquation::wilson; }
 
     std::vector<double> lnActivityCoefficients(double temperature, std::span<const double> x) const;
 
@@ -61,6 +68,7 @@ private:
     ActivityEquation equation_;
     IdealModel ideal_;
     std::vector<double> a_, b_, alpha_;  // size() x size(), row i column j
+    std::optional<Unifac> unifac_;
 };
 
 }  // namespace vantorel::model

@@ -54,6 +54,13 @@ struct LiquidDensityCorrelation {
     TemperatureRange range;
 };
 
+// A compound's share of one UNIFAC subgroup (unifac_groups.h): ethanol is
+// CH3 1, CH2 1, OH 1.
+struct UnifacGroupCount {
+    std::string subgroup;
+    int count = 0;
+};
+
 struct Compound {
     std::string name;                  // as the data file spells it, lower case
     std::vector<std::string> aliases;  // other names it is found by
@@ -66,10 +73,20 @@ struct Compound {
     double acentricFactor = 0.0;               // -
     std::optional<double> normalBoilingPoint;  // K at 101325 Pa; none for a compound that sublimes
 
+    // Of the ideal gas at 298.15 K from the elements in their standard
+    // states, J/mol; every built-in compound has both, a compound of the
+    // user's own may lack them.
+    std::optional<double> enthalpyOfFormation;
+    std::optional<double> gibbsEnergyOfFormation;
+
     VapourPressureCorrelation vapourPressure;
     HeatCapacityPolynomial idealGasHeatCapacity;
     HeatOfVaporisationCorrelation heatOfVaporisation;
     LiquidDensityCorrelation liquidDensity;
+
+    // Its split into UNIFAC subgroups; empty for a compound the method has
+    // no groups for (the light gases), which UNIFAC then takes as ideal.
+    std::vector<UnifacGroupCount> unifacGroups;
 };
 
 }  // namespace vantorel::model

@@ -30,6 +30,19 @@ private:
     std::vector<Compound> compounds_;
 };
 
+// Whether the text names the compound: its name or an alias in any case, or
+// its CAS registry number; surrounding blanks are ignored.
+bool namedBy(const Compound& compound, std::string_view nameOrCas);
+
+// Compounds of the user's own, in the data file's form (model/README.md):
+// list is the JSON text of a list of compounds. Each group or value names its
+// source by a key of sources (the JSON text of an object, as the data file's
+// "sources"), or, when sources is empty, by a citation text of its own. They
+// are checked as the built-in data is; a problem names the key path below
+// where: "compoundData[0].vapourPressure: missing".
+Result<std::vector<Compound>> compoundsFromJson(std::string_view list, std::string_view sources,
+                                                std::string_view where);
+
 // The built-in database, read once on first use. It is only a failure if the
 // compiled-in text is unreadable, which the tests rule out.
 const Result<CompoundDatabase>& builtInCompounds();

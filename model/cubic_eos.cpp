@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "model/constants.h"
+#include "model/cubic_roots.h"
 #include "model/pure_compound.h"
 
 namespace vantorel::model {
@@ -26,57 +27,6 @@ double slopeOfAlpha(CubicEquation equation, double w) {
     if (equation == CubicEquation::soaveRedlichKwong) return 0.480 + 1.574 * w - 0.176 * w * w;
     if (w <= 0.49) return 0.37464 + 1.54226 * w - 0.26992 * w * w;
     return 0.379642 + 1.48503 * w - 0.164423 * w * w + 0.016666 * w * w * w;
-}
-
-double cubicValue(double z, double c2, double c1, double c0) { return ((z + c2) * z + c1) * z + c0; }
-
-double polished(double z, double c2, double c1, double c0) {
-    for (int step = 0; step < 4; ++step) {
-        const double slope = (3.0 * z + 2.0 * c2) * z + c1;
-        if (slope == 0.0) break;
-        const double next = z - cubicValue(z, c2, c1, c0) / slope;
-        if (next == z) break;
-        z = next;
-    }
-    return z;
-}
-
-// The real roots of Z^3 + c2 Z^2 + c1 Z + c0, ascending. The largest comes
-// from the closed form, polished by Newton steps; the other two from the
-// quadratic left when it is divided out, in the form that keeps a root near
-// zero accurate (a liquid at a very low pressure has Z close to B, itself
-// tiny).
-std::vector<double> realRoots(double c2, double c1, double c0) {
-    const double p = c1 - c2 * c2 / 3.0;
-    const double q = 2.0 * c2 * c2 * c2 / 27.0 - c2 * c1 / 3.0 + c0;
-    const double shift = -c2 / 3.0;
-    double largest;
-    const double discriminant = q * q / 4.0 + p * p * p / 27.0;
-    if (discriminant > 0.0) {
-        const double s = std::sqrt(discriminant);
-        largest = std::cbrt(-q / 2.0 + s) + std::cbrt(-q / 2.0 - s) + shift;
-    } else if (p == 0.0) {
-        largest = shift;
-    } else {
-        const double r = 2.0 * std::sqrt(-p / 3.0);
-        const double phi = std::acos(std::clamp(3.0 * q / (p * r), -1.0, 1.0));
-        largest = r * std::cos(phi / 3.0) + shift;
-    }
-    largest = polished(largest, c2, c1, c0);
-    std::vector<double> roots{largest};
-    // Z^3 + c2 Z^2 + c1 Z + c0 = (Z - largest)(Z^2 + e1 Z + e0).
-    const double e1 = c2 + largest;
-    const double e0 = largest != 0.0 ? -c0 / largest : c1 + e1 * largest;
-    const double d = e1 * e1 - 4.0 * e0;
-    if (d >= 0.0) {
-        const double h = -0.5 * (e1 + std::copysign(std::sqrt(d), e1));
-        if (h != 0.0) {
-            roots.push_back(polished(h, c2, c1, c0));
-            roots.push_back(polished(e0 / h, c2, c1, c0));
-        }
-    }
-    std::sort(roots.begin(), roots.end());
-    return roots;
 }
 
 }  // namespace
@@ -138,8 +88,8 @@ double CubicModel::root(const Mixing& m, Phase phase, double temperature, double
     const double B = m.b * pressure / rt;
     const double u = c.d1 + c.d2;
     const double w = c.d1 * c.d2;
-    const std::vector<double> roots = realRoots(-(1.0 + B - u * B), A + w * B * B - u * B - u * B * B,
-                                                -(A * B + w * B * B + w * B * B * B));
+    const std::vector<double> roots = realCubicRoots(-(1.0 + B - u * B), A + w * B * B - u * B - u * B * B,
+                                                     -(A * B + w * B * B + w * B * B * B));
     std::vector<double> physical;
     for (double z : roots) {
         if (z > B) physical.push_back(z);
@@ -226,15 +176,38 @@ std::vector<double> CubicModel::initialLnKValues(double temperature, double pres
     return lnK;
 }
 
+double CubicModel::phaseIdentificationParameter(Phase phase, double temperature, double pressure,
+                                               std::span<const double> x) const {
+    // Pi = v [ (d2P/dT dv) / (dP/dT)_v - (d2P/dv2)_T / (dP/dv)_T ] of the
+    // equation at the root, with D = (v + d1 b)(v + d2 b) and D' = dD/dv.
+    const EquationConstants c = constantsOf(equation_);
+    const Mixing m = mix(temperature, x, true);
+    const double rt = kGasConstant * temperature;
+    const double v = root(m, phase, temperature, pressure) * rt / pressure;
+    const double free = v - m.b;
+    const double d = (v + c.d1 * m.b) * (v + c.d2 * m.b);
+    const double dPrime = 2.0 * v + (c.d1 + c.d2) * m.b;
+    const double dPdT = kGasConstant / free - m.dadT / d;
+    const double d2PdTdv = -kGasConstant / (free * free) + m.dadT * dPrime / (d * d);
+    const double dPdv = -rt / (free * free) + m.a * dPrime / (d * d);
+    const double d2Pdv2 = 2.0 * rt / (free * free * free) + m.a * (2.0 * d - 2.0 * dPrime * dPrime) / (d * d * d);
+    return v * (d2PdTdv / dPdT - d2Pdv2 / dPdv);
+}
+
+std::optional<Phase> CubicModel::rootKind(Phase root, double temperature, double pressure,
+                                          std::span<const double> x) const {
+    return phaseIdentificationParameter(root, temperature, pressure, x) > 1.0 ? Phase::liquid : Phase::vapour;
+}
+
 std::optional<Phase> CubicModel::singlePhaseKind(double temperature, double pressure,
                                                  std::span<const double> x) const {
     const Mixing m = mix(temperature, x, false);
     const double zLiquid = root(m, Phase::liquid, temperature, pressure);
     const double zVapour = root(m, Phase::vapour, temperature, pressure);
     if (zLiquid == zVapour) {
-        // One root: a dense fluid is called liquid, as usual, when v < 1.75 b.
-        const double B = m.b * pressure / (kGasConstant * temperature);
-        return zVapour / B > 1.75 ? Phase::vapour : Phase::liquid;
+        // One root: liquid where the phase identification parameter exceeds
+        // one (the ideal gas has exactly one).
+        return rootKind(Phase::vapour, temperature, pressure, x);
     }
     // Two roots: the one of lower Gibbs energy, sum x_i ln phi_i.
     const auto gibbs = [&](Phase phase) {

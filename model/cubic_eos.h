@@ -15,7 +15,9 @@
 // d2 = 0, Omega_a = 0.42748, Omega_b = 0.08664, m = 0.480 + 1.574 w - 0.176 w^2.
 //
 // The liquid is the smallest root above b, the vapour the largest; where the
-// equation has one real root both phases take it. Enthalpy and entropy are
+// equation has one real root both phases take it, and the phase is named by
+// the phase identification parameter of G. Venkatarathnam and L. R. Oellrich
+// (Fluid Phase Equilib. 301 (2011) 225-233): liquid where Pi > 1. Enthalpy and entropy are
 // the ideal gas's plus the departure functions of the equation; the heat
 // capacity is the ideal gas's plus the temperature derivative of the
 // enthalpy departure (a central difference). No volume translation: cubic
@@ -48,6 +50,14 @@ public:
     bool phasesShareOneEquation() const override { return true; }
     std::optional<Phase> singlePhaseKind(double temperature, double pressure,
                                          std::span<const double> x) const override;
+
+    std::optional<Phase> rootKind(Phase root, double temperature, double pressure,
+                                  std::span<const double> x) const override;
+
+    // Venkatarathnam and Oellrich's Pi at the phase's root: above one for a
+    // liquid (or a dense fluid), below for a vapour; an ideal gas has 1.
+    double phaseIdentificationParameter(Phase root, double temperature, double pressure,
+                                        std::span<const double> x) const;
 
     // Compressibility factor Z = P v / (R T) of the phase's root.
     double compressibility(Phase phase, double temperature, double pressure, std::span<const double> x) const;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "model/equal_fugacity.h"
 #include "model/text.h"
 
 namespace vantorel::model {
@@ -26,14 +27,16 @@ Failure notConverged(const char* what, double temperature, double pressure) {
 }
 
 // Repeats step (new ln K from the old) until ln K stops changing.
+// last, when given, keeps the last finite estimate.
 template <typename Step>
 Result<std::vector<double>> substitute(std::vector<double> lnK, Step step, const char* what, double temperature,
-                                       double pressure) {
+                                       double pressure, std::vector<double>* last = nullptr) {
     for (int round = 0; round < kMaxSubstitutions; ++round) {
         std::vector<double> next = step(lnK);
         const double change = largestChange(next, lnK);
-        lnK = std::move(next);
         if (!std::isfinite(change)) break;
+        lnK = std::move(next);
+        if (last != nullptr) *last = lnK;
         if (change < kLnKTolerance) return lnK;
     }
     return notConverged(what, temperature, pressure);
@@ -122,7 +125,7 @@ Phase feedPhase(const PropertyModel& model, double temperature, double pressure,
                : Phase::vapour;
 }
 
-std::optional<std::vector<double>> unstableLnK(const PropertyModel& model, double temperature, double pressure,
+std::optional<Instability> unstableLnK(const PropertyModel& model, double temperature, double pressure,
                                                std::span<const double> z) {
     // Michelsen's test: a trial phase w lowers the Gibbs energy of the feed
     // when its tangent-plane distance is negative. With d_i = ln z_i + ln
@@ -165,7 +168,7 @@ std::optional<std::vector<double>> unstableLnK(const PropertyModel& model, doubl
             const double lnRatio = lnW[i] - std::log(z[i]);
             lnK[i] = trial == Phase::vapour ? lnRatio : -lnRatio;
         }
-        if (sum > 1.0 + 1e-8 && !trivial(lnK)) return lnK;
+        if (sum > 1.0 + 1e-8 && !trivial(lnK)) return Instability{std::move(lnK), trial};
     }
     return std::nullopt;
 }
@@ -192,8 +195,9 @@ Result<SplitAtFraction> equilibriumSplit(const PropertyModel& model, double temp
         // stable, starting from the trial phase that showed it.
         auto unstable = unstableLnK(model, temperature, pressure, z);
         if (!unstable) return onePhase();
-        start = std::move(*unstable);
+        start = std::move(unstable->lnK);
     }
+    std::vector<double> last = start;
     auto lnK = substitute(
         std::move(start),
         [&](const std::vector<double>& k) {
@@ -201,7 +205,15 @@ Result<SplitAtFraction> equilibriumSplit(const PropertyModel& model, double temp
             return lnKValues(model, temperature, pressure, split.liquid, split.vapour);
         },
         oneEquation ? "the TP flash's phase split (near a critical point?)" : "the TP flash's phase split",
-        temperature, pressure);
+        temperature, pressure, &last);
+    // Substitution converges slowly where K is close to 1 (near an
+    // azeotrope or a critical point): Newton's method finishes it, from
+    // where it stopped.
+    if (auto polished = solveTPSplit(model, temperature, pressure, z, last)) {
+        lnK = std::move(polished);
+    } else if (oneEquation && lnK && trivial(*lnK)) {
+        return onePhase();
+    }
     if (!lnK) return lnK.failure();
     if (oneEquation && trivial(*lnK)) return onePhase();
     PhaseSplit split = splitFor(*lnK);

@@ -41,9 +41,15 @@ double lnSaturationDistance(const PropertyModel& model, SaturationKind kind, dou
 // phase of lower Gibbs energy.
 Phase feedPhase(const PropertyModel& model, double temperature, double pressure, std::span<const double> z);
 
-// ln K of a second phase that lowers the Gibbs energy of the feed z (the
-// tangent-plane test), or nothing when the feed is stable as one phase.
-std::optional<std::vector<double>> unstableLnK(const PropertyModel& model, double temperature, double pressure,
+// A second phase that lowers the Gibbs energy of the feed z (the
+// tangent-plane test): ln K between it and the feed (K = y / x, the feed
+// being the liquid when the trial is vapour-like, the vapour when it is
+// liquid-like), or nothing when the feed is stable as one phase.
+struct Instability {
+    std::vector<double> lnK;
+    Phase trial;  // the root the trial phase took
+};
+std::optional<Instability> unstableLnK(const PropertyModel& model, double temperature, double pressure,
                                                std::span<const double> z);
 
 // The equilibrium phases of the feed z at (T, P): the vapour fraction 0 or 1

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "model/equal_fugacity.h"
 #include "model/equilibrium_ratios.h"
+#include "model/liquid_liquid.h"
 #include "model/phase_split.h"
 #include "model/root_finding.h"
 #include "model/saturation.h"
@@ -22,6 +25,8 @@ constexpr double kTemperatureTolerance = 1e-9;  // K
 constexpr double kLnPressureTolerance = 1e-13;  // relative pressure
 constexpr double kVapourFractionTolerance = 1e-14;
 constexpr double kBalanceTolerance = 1e-7;  // Rachford-Rice residual of a split, in mole fractions
+constexpr double kCheckTolerance = 1e-6;    // vapour fraction of the TP flash at a vapour-fraction flash's answer
+constexpr int kRetrogradeSteps = 32;        // TP flashes between two dew points
 constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 
 FlashPhase phaseAt(const PropertyModel& model, Phase phase, double temperature, double pressure,
@@ -102,8 +107,15 @@ std::optional<Failure> checkVapourFraction(double vapourFraction) {
     return fail("the vapour fraction must lie between 0 and 1, not " + formatNumber(vapourFraction));
 }
 
+// A flash's answer, or why not; an answer whose temperature or pressure lies
+// outside the model's limits is refused with them.
 Result<FlashResult> withContext(const std::string& flashName, Result<FlashResult> result) {
-    if (result) return result;
+    if (result) {
+        auto problem = checkTemperature(result->temperature);
+        if (!problem) problem = checkPressure(result->pressure);
+        if (!problem) return result;
+        return fail(flashName + ": the answer's " + problem->message.substr(4));
+    }
     return fail(flashName + ": " + result.error());
 }
 
@@ -156,7 +168,8 @@ Result<FlashResult> singlePhaseAtEnthalpy(const PropertyModel& model, Phase phas
 // Where H_TP jumps (a pure compound boils at one temperature) the root
 // lands on the jump, and the vapour fraction there follows from the two
 // phases' enthalpies. Used for models whose phases share one equation, whose
-// saturation curves end in a critical region where a search along them fails.
+// saturation curves end in a critical region where a search along them fails,
+// and for those whose liquid may split.
 Result<FlashResult> solvePHByTemperature(const PropertyModel& model, double pressure, double enthalpy,
                                          std::span<const double> z) {
     const TemperatureRange range = kTemperatureSearchRange;
@@ -211,7 +224,11 @@ Result<FlashResult> solvePH(const Mixture& mixture, double pressure, double enth
     const auto z = checkComposition(feed, mixture.size());
     if (!z) return z.failure();
     const PropertyModel& model = mixture.model();
-    if (model.phasesShareOneEquation()) return solvePHByTemperature(model, pressure, enthalpy, *z);
+    // Where the liquid may split into two, the bubble and dew points of one
+    // liquid need not bound the two-phase region: there, too, the enthalpy
+    // is met by the TP flashes themselves.
+    if (model.phasesShareOneEquation() || liquidsMaySplit(model))
+        return solvePHByTemperature(model, pressure, enthalpy, *z);
     using Outcome = SaturationSearch::Outcome;
     const TemperatureRange range = kTemperatureSearchRange;
     const SaturationSearch bubble = findSaturationTemperature(model, SaturationKind::bubble, pressure, *z);
@@ -257,6 +274,122 @@ Result<FlashResult> solvePH(const Mixture& mixture, double pressure, double enth
     return stateAt(*vapourFraction);
 }
 
+// Along a free variable s (ln P with the temperature held, or T with the
+// pressure held): the state at s, the s of a point, and the TP flash's
+// vapour fraction at s less the one sought (not a number where it fails).
+std::pair<double, double> stateAlong(FreeVariable free, double held, double s) {
+    return free == FreeVariable::pressure ? std::pair{held, std::exp(s)} : std::pair{s, held};
+}
+
+double freeValue(FreeVariable free, const SplitPoint& point) {
+    return free == FreeVariable::pressure ? std::log(point.pressure) : point.temperature;
+}
+
+double flashExcess(const PropertyModel& model, FreeVariable free, double held, double vapourFraction,
+                   std::span<const double> z, double s) {
+    const auto [t, p] = stateAlong(free, held, s);
+    const auto split = equilibriumSplit(model, t, p, z);
+    return split ? split->split.vapourFraction - vapourFraction : kNotANumber;
+}
+
+// The split at a fixed vapour fraction along the free variable s (ln P or
+// T) between lo and hi, where excess(s), the TP flash's vapour fraction less
+// the one sought, changes sign: bracketed by the root finder, then pinned
+// by Newton's method on the full equations at exactly this vapour fraction,
+// from the TP flash's K-values there (else from fallbackLnK); the TP flash
+// at the answer must agree before it is returned.
+Result<FlashResult> pinnedSplit(const PropertyModel& model, FreeVariable free, double held, double vapourFraction,
+                                std::span<const double> z, const std::function<double(double)>& excess, double lo,
+                                double hi, std::vector<double> fallbackLnK) {
+    const double tolerance = free == FreeVariable::pressure ? kLnPressureTolerance : kTemperatureTolerance;
+    const auto root = findRoot(excess, std::min(lo, hi), std::max(lo, hi), tolerance);
+    const double s = root.value_or(0.5 * (lo + hi));
+    const auto [t, p] = stateAlong(free, held, s);
+    SplitPoint start{t, p, std::move(fallbackLnK)};
+    const auto split = equilibriumSplit(model, t, p, z);
+    if (split && split->split.vapourFraction > 0.0 && split->split.vapourFraction < 1.0) start.lnK = split->lnK;
+    const auto point = solveAtVapourFraction(model, z, vapourFraction, free, std::move(start));
+    if (!point) return point.failure();
+    const auto check = equilibriumSplit(model, point->temperature, point->pressure, z);
+    if (!check || std::fabs(check->split.vapourFraction - vapourFraction) > kCheckTolerance) {
+        return fail("the split at vapour fraction " + formatNumber(vapourFraction) + " found at " +
+                    formatNumber(point->temperature) + " K and " + formatNumber(point->pressure) +
+                    " Pa is not what the TP flash there gives (" +
+                    (check ? "vapour fraction " + formatNumber(check->split.vapourFraction) : check.error()) + ")");
+    }
+    return bothPhases(model, point->temperature, point->pressure, splitAt(point->lnK, z, vapourFraction));
+}
+
+// Past a mixture's critical point the region along the free variable is
+// bounded by two dew points, and the vapour fraction falls from 1 at each
+// to a least value between: the split sought is the first one met going in
+// from the usual dew point, found on a grid of TP flashes.
+Result<FlashResult> retrogradeSplit(const PropertyModel& model, FreeVariable free, double held,
+                                    double vapourFraction, std::span<const double> z, const Failure& noBubble) {
+    const auto dew = saturationPoint(model, SaturationKind::dew, free, held, z);
+    const auto other = retrogradeDewPoint(model, free, held, z);
+    if (!dew || !other) return noBubble;
+    const double from = freeValue(free, *dew), to = freeValue(free, *other);
+    if (std::fabs(to - from) <= 1e-9 * std::max(1.0, std::fabs(from))) return noBubble;
+    const auto excess = [&](double s) {
+        if (s == from || s == to) return 1.0 - vapourFraction;
+        return flashExcess(model, free, held, vapourFraction, z, s);
+    };
+    double previous = from, least = 1.0;
+    for (int k = 1; k <= kRetrogradeSteps; ++k) {
+        const double s = from + (to - from) * k / kRetrogradeSteps;
+        const double e = excess(s);
+        if (std::isfinite(e)) least = std::min(least, e + vapourFraction);
+        if (e < 0.0) return pinnedSplit(model, free, held, vapourFraction, z, excess, previous, s, dew->lnK);
+        previous = s;
+    }
+    return fail(noBubble.message + "; between its dew points the vapour fraction is at least about " +
+                formatNumber(least));
+}
+
+// A vapour-fraction flash of a model whose fugacity coefficients depend on
+// the phases' compositions, along the free variable with the other held:
+// between the bubble and dew points the TP flash's vapour fraction runs from
+// 0 to 1, so the split is pinned there. At 0 or 1 the bubble or dew point
+// itself, with its incipient phase of zero amount.
+Result<FlashResult> splitAlong(const PropertyModel& model, FreeVariable free, double held, double vapourFraction,
+                               std::span<const double> z) {
+    const auto bubble = saturationPoint(model, SaturationKind::bubble, free, held, z);
+    if (!bubble) {
+        if (vapourFraction <= 0.0 || !model.phasesShareOneEquation()) return bubble.failure();
+        if (vapourFraction >= 1.0) {
+            const auto dew = saturationPoint(model, SaturationKind::dew, free, held, z);
+            if (!dew) return dew.failure();
+            return bothPhases(model, dew->temperature, dew->pressure, splitAt(dew->lnK, z, 1.0));
+        }
+        return retrogradeSplit(model, free, held, vapourFraction, z, bubble.failure());
+    }
+    const auto dew = saturationPoint(model, SaturationKind::dew, free, held, z);
+    if (!dew) return dew.failure();
+    const auto splitOf = [&](const SplitPoint& point, double v) {
+        return bothPhases(model, point.temperature, point.pressure, splitAt(point.lnK, z, v));
+    };
+    if (vapourFraction <= 0.0) return splitOf(*bubble, 0.0);
+    if (vapourFraction >= 1.0) return splitOf(*dew, 1.0);
+    const double atBubble = freeValue(free, *bubble), atDew = freeValue(free, *dew);
+    if (atBubble == atDew) {
+        // A pure compound: both phases of the feed's composition side by side.
+        return bothPhases(model, bubble->temperature, bubble->pressure,
+                          PhaseSplit{vapourFraction, {z.begin(), z.end()}, {z.begin(), z.end()}});
+    }
+    const auto excess = [&](double s) {
+        if (s == atBubble) return -vapourFraction;
+        if (s == atDew) return 1.0 - vapourFraction;
+        return flashExcess(model, free, held, vapourFraction, z, s);
+    };
+    // The fallback first estimate: a blend of the two saturation points.
+    std::vector<double> blend;
+    for (std::size_t i = 0; i < z.size(); ++i) {
+        blend.push_back((1.0 - vapourFraction) * bubble->lnK[i] + vapourFraction * dew->lnK[i]);
+    }
+    return pinnedSplit(model, free, held, vapourFraction, z, excess, atBubble, atDew, std::move(blend));
+}
+
 Result<FlashResult> solveTVF(const Mixture& mixture, double temperature, double vapourFraction,
                              std::span<const double> feed) {
     if (auto problem = checkTemperature(temperature)) return *problem;
@@ -264,6 +397,7 @@ Result<FlashResult> solveTVF(const Mixture& mixture, double temperature, double 
     const auto z = checkComposition(feed, mixture.size());
     if (!z) return z.failure();
     const PropertyModel& model = mixture.model();
+    if (model.dependsOnComposition()) return splitAlong(model, FreeVariable::pressure, temperature, vapourFraction, *z);
     const auto lnBubble = lnSaturationPressure(model, SaturationKind::bubble, temperature, *z);
     if (!lnBubble) return lnBubble.failure();
     const auto lnDew = lnSaturationPressure(model, SaturationKind::dew, temperature, *z);
@@ -294,6 +428,7 @@ Result<FlashResult> solvePVF(const Mixture& mixture, double pressure, double vap
     const auto z = checkComposition(feed, mixture.size());
     if (!z) return z.failure();
     const PropertyModel& model = mixture.model();
+    if (model.dependsOnComposition()) return splitAlong(model, FreeVariable::temperature, pressure, vapourFraction, *z);
     const SaturationSearch bubble = findSaturationTemperature(model, SaturationKind::bubble, pressure, *z);
     if (bubble.outcome != SaturationSearch::Outcome::found) {
         return outsideSearchRange(SaturationKind::bubble, pressure, bubble);
@@ -324,26 +459,37 @@ using Solver = Result<FlashResult> (*)(const Mixture&, double, double, std::span
 constexpr Solver kSolvers[] = {flashTP, flashPH, flashTVF, flashPVF};
 static_assert(std::size(kSolvers) == std::size(kFlashPairs));
 
+// The answer, unless its liquid (present or incipient) splits into two
+// liquids that a vapour-liquid flash does not follow.
+Result<FlashResult> withStableLiquid(const Mixture& mixture, const std::string& flashName,
+                                     Result<FlashResult> result) {
+    if (!result || !result->liquid) return result;
+    if (auto split = liquidSplits(mixture.model(), result->temperature, result->pressure,
+                                  result->liquid->composition, flashName))
+        return *split;
+    return result;
+}
+
 }  // namespace
 
 Result<FlashResult> flashTP(const Mixture& mixture, double temperature, double pressure,
                             std::span<const double> feed) {
-    return withContext("TP flash", solveTP(mixture, temperature, pressure, feed));
+    return withStableLiquid(mixture, "TP flash", withContext("TP flash", solveTP(mixture, temperature, pressure, feed)));
 }
 
 Result<FlashResult> flashPH(const Mixture& mixture, double pressure, double molarEnthalpy,
                             std::span<const double> feed) {
-    return withContext("PH flash", solvePH(mixture, pressure, molarEnthalpy, feed));
+    return withStableLiquid(mixture, "PH flash", withContext("PH flash", solvePH(mixture, pressure, molarEnthalpy, feed)));
 }
 
 Result<FlashResult> flashTVF(const Mixture& mixture, double temperature, double vapourFraction,
                              std::span<const double> feed) {
-    return withContext("T-vapour fraction flash", solveTVF(mixture, temperature, vapourFraction, feed));
+    return withStableLiquid(mixture, "T-vapour fraction flash", withContext("T-vapour fraction flash", solveTVF(mixture, temperature, vapourFraction, feed)));
 }
 
 Result<FlashResult> flashPVF(const Mixture& mixture, double pressure, double vapourFraction,
                              std::span<const double> feed) {
-    return withContext("P-vapour fraction flash", solvePVF(mixture, pressure, vapourFraction, feed));
+    return withStableLiquid(mixture, "P-vapour fraction flash", withContext("P-vapour fraction flash", solvePVF(mixture, pressure, vapourFraction, feed)));
 }
 
 bool solvesFlash(FlashVariable a, FlashVariable b) {

@@ -51,6 +51,11 @@ struct FlashResult {
     double molarEnthalpy = 0.0;   // J/mol of feed
     std::optional<FlashPhase> vapour;
     std::optional<FlashPhase> liquid;
+    // Only from the flash over two liquids (liquid_liquid.h): the second
+    // liquid and its amount; the first liquid's is then 1 - vapourFraction -
+    // secondLiquidFraction.
+    std::optional<FlashPhase> secondLiquid;
+    double secondLiquidFraction = 0.0;
 };
 
 Result<FlashResult> flashTP(const Mixture& mixture, double temperature, double pressure,

@@ -17,6 +17,10 @@ constexpr double kVapourFractionTolerance = 1e-15;
 
 double kValue(double lnK) { return std::exp(std::clamp(lnK, -kLnKLimit, kLnKLimit)); }
 
+// 1 + V (K - 1), written so that it does not round to zero at V = 1 for a
+// K below the rounding of 1 (a heavy compound in a cold vapour).
+double denominator(double k, double vapourFraction) { return (1.0 - vapourFraction) + vapourFraction * k; }
+
 void rescale(std::vector<double>& fractions) {
     double sum = 0.0;
     for (double f : fractions) sum += f;
@@ -32,8 +36,8 @@ double rachfordRiceResidual(std::span<const double> lnK, std::span<const double>
     double residual = 0.0;
     for (std::size_t i = 0; i < z.size(); ++i) {
         if (z[i] <= 0.0) continue;
-        const double kMinusOne = kValue(lnK[i]) - 1.0;
-        residual += z[i] * kMinusOne / (1.0 + vapourFraction * kMinusOne);
+        const double k = kValue(lnK[i]);
+        residual += z[i] * (k - 1.0) / denominator(k, vapourFraction);
     }
     return residual;
 }
@@ -61,7 +65,7 @@ PhaseSplit splitAt(std::span<const double> lnK, std::span<const double> z, doubl
     split.vapour.resize(z.size());
     for (std::size_t i = 0; i < z.size(); ++i) {
         const double k = kValue(lnK[i]);
-        split.liquid[i] = z[i] / (1.0 + vapourFraction * (k - 1.0));
+        split.liquid[i] = z[i] / denominator(k, vapourFraction);
         split.vapour[i] = k * split.liquid[i];
     }
     rescale(split.liquid);

@@ -66,11 +66,24 @@ public:
     // before it splits, rather than trust the Rachford-Rice equation alone.
     virtual bool phasesShareOneEquation() const { return false; }
 
+    // Whether the model's liquid can split into two liquids (liquid_liquid.h):
+    // any model whose fugacities depend on composition, unless its equation
+    // cannot describe two liquids (Wilson's).
+    virtual bool liquidMaySplit() const { return dependsOnComposition(); }
+
     // Which phase a feed that does not split is, where the model knows it
     // better than the Rachford-Rice equation (a cubic: the root of lower
     // Gibbs energy). Nothing: the solvers decide.
     virtual std::optional<Phase> singlePhaseKind(double /*temperature*/, double /*pressure*/,
                                                  std::span<const double> /*x*/) const {
+        return std::nullopt;
+    }
+
+    // Whether the given root of the phase's equation is liquid-like or
+    // vapour-like, where the model can tell (a cubic, by its phase
+    // identification parameter); nothing where the phase is as named.
+    virtual std::optional<Phase> rootKind(Phase /*root*/, double /*temperature*/, double /*pressure*/,
+                                          std::span<const double> /*x*/) const {
         return std::nullopt;
     }
 

@@ -7,15 +7,29 @@
 
 namespace vantorel::model {
 
+namespace {
+
+std::optional<Failure> outsideLimits(const char* quantity, double value, StateRange limits, const char* unit) {
+    if (value >= limits.lowest && value <= limits.highest) return std::nullopt;
+    return fail("the " + std::string(quantity) + " " + formatNumber(value) + " " + unit +
+                " is outside the model's physical range, " + formatNumber(limits.lowest) + " to " +
+                formatNumber(limits.highest) + " " + unit);
+}
+
+}  // namespace
+
 std::optional<Failure> checkTemperature(double temperature) {
-    if (temperature > 0.0 && std::isfinite(temperature)) return std::nullopt;
-    return fail("the temperature must be a positive number of kelvin, not " +
-                formatNumber(temperature));
+    if (!(temperature > 0.0 && std::isfinite(temperature))) {
+        return fail("the temperature must be a positive number of kelvin, not " + formatNumber(temperature));
+    }
+    return outsideLimits("temperature", temperature, kTemperatureLimits, "K");
 }
 
 std::optional<Failure> checkPressure(double pressure) {
-    if (pressure > 0.0 && std::isfinite(pressure)) return std::nullopt;
-    return fail("the pressure must be a positive number of pascals, not " + formatNumber(pressure));
+    if (!(pressure > 0.0 && std::isfinite(pressure))) {
+        return fail("the pressure must be a positive number of pascals, not " + formatNumber(pressure));
+    }
+    return outsideLimits("pressure", pressure, kPressureLimits, "Pa");
 }
 
 Result<std::vector<double>> checkComposition(std::span<const double> moleFractions,

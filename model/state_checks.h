@@ -15,7 +15,17 @@ namespace vantorel::model {
 // fractions are rescaled to sum to 1 exactly.
 inline constexpr double kMoleFractionSumTolerance = 1e-6;
 
-// Nothing when the value is usable, else why not.
+// The states the model answers for: beyond them its correlations and
+// equations would be extrapolated past any meaning (a heat capacity fitted
+// to 1000 K asked at 1e6 K), so a property asked there is refused.
+struct StateRange {
+    double lowest;
+    double highest;
+};
+inline constexpr StateRange kTemperatureLimits{10.0, 2000.0};  // K
+inline constexpr StateRange kPressureLimits{1.0, 1e9};         // Pa
+
+// Nothing when the value is a positive number within its limits, else why not.
 std::optional<Failure> checkTemperature(double temperature);
 std::optional<Failure> checkPressure(double pressure);
 

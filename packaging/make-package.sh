@@ -8,7 +8,8 @@
 #   make-package.sh [--out DIR] [linux] [windows]     (default: dist/, both)
 #
 # The build trees come from VANTOREL_LINUX_BUILD, VANTOREL_WIN64_BUILD and
-# VANTOREL_WIN32_BUILD (default build/linux, build/win64, build/win32). The
+# VANTOREL_WIN32_BUILD (default build/linux, build/win64, build/win32); each
+# lays its part of the toolbox out by its install rules (cmake --install). The
 # loader and the help are made by Scilab's own toolbox tools, which need the
 # full Scilab (scilab-adv-cli) and, without a display, xvfb-run.
 set -euo pipefail
@@ -34,19 +35,16 @@ need() {
   done
 }
 
-# The files every build of the toolbox has: start and quit scripts, help
-# sources, demos with the examples, and the build's DESCRIPTION and tests.
-stage_common() {
-  local dir=$1 build=$2
-  mkdir -p "$dir/sci_gateway"
-  cp -r "$root/toolbox/etc" "$root/toolbox/help" "$root/toolbox/demos" "$dir/"
-  for example in "$root"/examples/*/; do
-    cp -r "$example" "$dir/demos/"
+# A tree's toolbox layout, as its install rules lay it out
+# (toolbox/CMakeLists.txt), in PREFIX/vantorel: component toolbox (start and
+# quit scripts, help sources, demos with the examples, the build's
+# DESCRIPTION, tests and loaders) and gateway (the build's library).
+install_tree() {
+  local build=$1 prefix=$2 component
+  shift 2
+  for component in "$@"; do
+    cmake --install "$build" --prefix "$prefix" --component "$component" > /dev/null
   done
-  cp "$build/toolbox/DESCRIPTION" "$dir/"
-  cp -r "$build/toolbox/tests" "$dir/"
-  cp "$build/loader.sce" "$dir/sci_gateway/loader.sce"
-  cp "$build/toolbox/sci_gateway/unloader.sce" "$dir/sci_gateway/unloader.sce"
 }
 
 # Scilab's tools write loader.sce, unloader.sce and jar/; what the help
@@ -76,11 +74,10 @@ for platform in "${platforms[@]}"; do
     linux)
       need "$linux_build/libvantorel.so" "$linux_build/libvantorel_guard.so" "$linux_build/loader.sce" "$linux_build/vantorel-host" \
            "$linux_build/toolbox/DESCRIPTION"
-      stage_common "$dir" "$linux_build"
-      strip --strip-debug -o "$dir/sci_gateway/libvantorel.so" "$linux_build/libvantorel.so"
-      strip --strip-debug -o "$dir/sci_gateway/libvantorel_guard.so" "$linux_build/libvantorel_guard.so"
-      mkdir -p "$dir/bin"
-      strip -o "$dir/bin/vantorel-host" "$linux_build/vantorel-host"
+      install_tree "$linux_build" "$stage/$platform" toolbox gateway
+      strip --strip-debug "$dir/sci_gateway/libvantorel.so"
+      strip --strip-debug "$dir/sci_gateway/libvantorel_guard.so"
+      strip "$dir/bin/vantorel-host"
       build_with_scilab "$dir"
       rm -f "$out/vantorel-linux.tar.gz"
       tar -C "$stage/$platform" --owner=0 --group=0 --numeric-owner --sort=name \
@@ -90,10 +87,11 @@ for platform in "${platforms[@]}"; do
     windows)
       need "$win64_build/vantorel64.dll" "$win32_build/vantorel32.dll" "$win64_build/loader.sce" \
            "$win64_build/toolbox/DESCRIPTION"
-      stage_common "$dir" "$win64_build"
+      install_tree "$win64_build" "$stage/$platform" toolbox gateway
+      install_tree "$win32_build" "$stage/$platform" gateway
       # The shipped DLLs without their debug information.
-      x86_64-w64-mingw32-strip --strip-debug -o "$dir/sci_gateway/vantorel64.dll" "$win64_build/vantorel64.dll"
-      i686-w64-mingw32-strip --strip-debug -o "$dir/sci_gateway/vantorel32.dll" "$win32_build/vantorel32.dll"
+      x86_64-w64-mingw32-strip --strip-debug "$dir/sci_gateway/vantorel64.dll"
+      i686-w64-mingw32-strip --strip-debug "$dir/sci_gateway/vantorel32.dll"
       build_with_scilab "$dir"
       # Windows line ends for the text a Windows user opens first.
       sed 's/$/\r/' "$root/packaging/README-windows.txt" > "$dir/README.txt"

@@ -10,7 +10,7 @@ set -euo pipefail
 
 linux_packages=(
   cmake make g++ pkg-config python3 zip strace linux-perf
-  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev libboost-math-dev
+  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev libboost-math-dev libeigen3-dev
   scilab-cli scilab-include
   gnuplot-nox  # sweep --plot
 )

@@ -25,15 +25,10 @@
 
 namespace vantorel::platform {
 
-#ifndef VANTOREL_SPIN_WAIT_US
-#define VANTOREL_SPIN_WAIT_US 50
-#endif
-// How long a wait polls before it blocks: above the microsecond or two our
-// host takes to answer, and above the ten to twenty a host that blocks in
-// its own wait needs to be woken and answer (bench/README.md has the
-// figures), so that only a slow answer is waited for in the kernel, and
-// costs at most this much processor time more.
-inline constexpr std::chrono::microseconds kSpinBudget{VANTOREL_SPIN_WAIT_US};
+// How long a wait polls before it blocks (spin_budget.cpp): a build option
+// of the waits library, so that a program without the spin links another
+// budget and nothing else.
+extern const std::chrono::microseconds kSpinBudget;
 
 // Polls come one pause apart while a fast answer is still likely, then
 // spread out to this many pauses apart: a long spin then neither hammers
@@ -144,7 +139,7 @@ Poll pollBeforeClock(PollOnce poll) {
 // spin or while the gate is shut.
 template <typename PollOnce>
 Poll spinBeforeTheClock(PollOnce poll) {
-    if constexpr (kSpinBudget.count() == 0) return Poll::Empty;
+    if (kSpinBudget.count() == 0) return Poll::Empty;
     return spinGate().open() ? pollBeforeClock(poll) : Poll::Empty;
 }
 
@@ -157,7 +152,7 @@ inline std::chrono::nanoseconds spinWithin(std::chrono::nanoseconds budget, std:
 // The spin of a wait of timeoutMs before it blocks: none while the gate is shut.
 template <typename PollOnce>
 Poll spinBeforeBlocking(PollOnce poll, std::uint32_t timeoutMs, SpinClock::time_point start = SpinClock::now()) {
-    if constexpr (kSpinBudget.count() == 0) return Poll::Empty;  // a build without the spin
+    if (kSpinBudget.count() == 0) return Poll::Empty;  // a build without the spin
     SpinGate& gate = spinGate();
     const Poll result = gate.open() ? spinForSignal(poll, spinWithin(kSpinBudget, timeoutMs), start) : Poll::Empty;
     if (result == Poll::Empty) gate.countBlock();

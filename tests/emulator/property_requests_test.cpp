@@ -70,6 +70,12 @@ TEST(GetCompoundConstant, AnswersTheNumbersOfEachCompoundInTheUnitsOrder) {
         {"criticalPressure", 48.95e5, 41.08e5, 1e3},
         {"acentricFactor", 0.210, 0.264, 1e-3},
         {"normalBoilingPoint", 353.24, 383.79, 0.01},
+        // J/mol, the ideal gas at 298.15 K: Smith, Van Ness, Abbott, Introduction
+        // to Chemical Engineering Thermodynamics, 7th ed., Table C.4 (82930,
+        // 129665; 50170, 122050). Ours (model/data/compounds.json) lie within
+        // 0.03 kJ/mol (enthalpies) and 0.25 kJ/mol (Gibbs energies) of these.
+        {"idealGasEnthalpyOfFormationAt25C", 82930, 50170, 200},
+        {"idealGasGibbsFreeEnergyOfFormationAt25C", 129665, 122050, 300},
     };
     ServedUnit served;
     for (const Published& c : cases) {
@@ -307,6 +313,7 @@ TEST(GetPropertyUnitOfMeasure, AnswersTheSIUnitOfEveryKindOfName) {
         {"normalBoilingPoint", "K"},  {"casRegistryNumber", ""},    {"chemicalFormula", ""},
         {"vaporPressure", "Pa"},      {"idealGasHeatCapacity", "J/(mol K)"},
         {"heatOfVaporization", "J/mol"}, {"boilingPointTemperature", "K"},
+        {"idealGasEnthalpyOfFormationAt25C", "J/mol"}, {"idealGasGibbsFreeEnergyOfFormationAt25C", "J/mol"},
     };
     ServedUnit served;
     for (const UnitOf& c : cases) {
@@ -323,7 +330,8 @@ TEST(GetPropertyUnitOfMeasure, RefusesAnUnknownNameListingEveryName) {
               "fraction, enthalpy, entropy, vaporFraction, heatCapacityCp, density, volume, molecularWeight, "
               "fugacityCoefficient, fugacity, kvalue, logKvalue, criticalTemperature, criticalPressure, "
               "acentricFactor, normalBoilingPoint, casRegistryNumber, chemicalFormula, vaporPressure, "
-              "idealGasHeatCapacity, idealGasEnthalpy, heatOfVaporization, boilingPointTemperature");
+              "idealGasHeatCapacity, idealGasEnthalpy, heatOfVaporization, boilingPointTemperature, "
+              "idealGasEnthalpyOfFormationAt25C, idealGasGibbsFreeEnergyOfFormationAt25C");
 }
 
 struct NameRefusal {
@@ -337,7 +345,8 @@ TEST(PropertyRequests, RefuseANameOfAnotherRequestListingTheirOwn) {
     const NameRefusal cases[] = {
         {RequestCode::GetCompoundConstant, testing::textField("vaporPressure"),
          "unknown constant \"vaporPressure\" for getCompoundConstant; known: molecularWeight, criticalTemperature, "
-         "criticalPressure, acentricFactor, normalBoilingPoint, casRegistryNumber, chemicalFormula"},
+         "criticalPressure, acentricFactor, normalBoilingPoint, casRegistryNumber, chemicalFormula, "
+         "idealGasEnthalpyOfFormationAt25C, idealGasGibbsFreeEnergyOfFormationAt25C"},
         {RequestCode::GetTDependentProperty, [](TableWriter& w) { w.float64(300).text("criticalTemperature"); },
          "unknown property \"criticalTemperature\" for getTDependentProperty; known: vaporPressure, "
          "idealGasHeatCapacity, idealGasEnthalpy, heatOfVaporization"},

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "model/compound_database.h"
+#include "model/model_choice.h"
 #include "served_unit.h"
 
 namespace vantorel::emulator {
@@ -205,14 +207,10 @@ struct OnePhaseState {
     std::int32_t position;
 };
 
-TEST(GetEquilibrium, ReportsOnlyThePhasePresentOutsideAndAtTheEdgesOfTheTwoPhaseRegion) {
+TEST(GetEquilibrium, ReportsOnlyThePhasePresentOutsideTheTwoPhaseRegion) {
     const OnePhaseState states[] = {
         {"subcooled liquid", {"temperature", 300.0}, kPressure, kLiquidPosition},
         {"superheated vapour", {"temperature", 450.0}, kPressure, kVaporPosition},
-        {"bubble point at a pressure", kPressure, {"vaporFraction", 0.0}, kLiquidPosition},
-        {"dew point at a pressure", {"vaporFraction", 1.0}, kPressure, kVaporPosition},
-        {"bubble point at a temperature", kTemperature, {"vaporFraction", 0.0}, kLiquidPosition},
-        {"dew point at a temperature", kTemperature, {"vaporFraction", 1.0}, kVaporPosition},
     };
     ServedUnit served;
     for (const OnePhaseState& s : states) {
@@ -224,6 +222,69 @@ TEST(GetEquilibrium, ReportsOnlyThePhasePresentOutsideAndAtTheEdgesOfTheTwoPhase
         EXPECT_NEAR(e.compositions[0], 0.3, 1e-12);
         EXPECT_NEAR(e.compositions[1], 0.7, 1e-12);
     }
+}
+
+TEST(GetEquilibrium, ReportsTheIncipientPhaseOfZeroAmountAtTheEdgesOfTheTwoPhaseRegion) {
+    // Vapour first, then liquid; the feed's phase has the feed's composition,
+    // the first bubble (or drop) is richer (poorer) in the lighter benzene.
+    const struct {
+        const char* what;
+        Condition first, second;
+        double vapourAmount;
+    } states[] = {
+        {"bubble point at a pressure", kPressure, {"vaporFraction", 0.0}, 0.0},
+        {"dew point at a pressure", {"vaporFraction", 1.0}, kPressure, 1.0},
+        {"bubble point at a temperature", kTemperature, {"vaporFraction", 0.0}, 0.0},
+        {"dew point at a temperature", kTemperature, {"vaporFraction", 1.0}, 1.0},
+    };
+    ServedUnit served;
+    for (const auto& s : states) {
+        SCOPED_TRACE(s.what);
+        const Equilibrium e = equilibriumAt(served, {0.3, 0.7}, s.first, s.second);
+        EXPECT_EQ(e.positions, (std::vector<std::int32_t>{kVaporPosition, kLiquidPosition}));
+        EXPECT_EQ(e.amounts, (std::vector<double>{s.vapourAmount, 1.0 - s.vapourAmount}));
+        ASSERT_EQ(e.compositions.size(), 4u);  // benzene in vapour, in liquid; toluene in vapour, in liquid
+        const bool bubble = s.vapourAmount == 0.0;
+        EXPECT_NEAR(e.compositions[bubble ? 1 : 0], 0.3, 1e-12);
+        EXPECT_GT(e.compositions[0], e.compositions[1]);
+        EXPECT_NEAR(e.compositions[0] + e.compositions[2], 1.0, 1e-12);
+    }
+}
+
+TEST(GetEquilibrium, AUnitThatNamesASecondLiquidGetsItFromTheTPFlash) {
+    // Benzene and water under UNIFAC at one atmosphere: two liquids below
+    // their heteroazeotrope (342.38 K), vapour and the water-rich liquid
+    // above it; without liquid2Phase the liquid that splits is refused.
+    Unit unit = testing::smallUnit();
+    unit.compounds = {"benzene", "water"};
+    unit.phases = {"Vapor", "Liquid", "Liquid2"};
+    unit.liquid2Phase = "Liquid2";
+    model::ModelChoice choice;
+    choice.model = "unifac";
+    const std::vector<model::Compound> compounds{*model::findCompound("benzene"), *model::findCompound("water")};
+    const model::Mixture mixture = model::chooseMixture(compounds, choice)->mixture;
+    ServedUnit served(unit, mixture);
+    const std::vector<double> z{0.5, 0.5};
+    const Equilibrium cold = equilibriumAt(served, z, {"temperature", 330.0}, kPressure);
+    EXPECT_EQ(cold.positions, (std::vector<std::int32_t>{2, 3}));
+    ASSERT_EQ(cold.amounts.size(), 2u);
+    EXPECT_NEAR(sum(cold.amounts), 1.0, 1e-12);
+    EXPECT_LT(cold.fraction(0, 0), 0.01);  // the first liquid is the water-rich one
+    EXPECT_GT(cold.fraction(0, 1), 0.99);
+    const Equilibrium warm = equilibriumAt(served, z, {"temperature", 345.0}, kPressure);
+    EXPECT_EQ(warm.positions, (std::vector<std::int32_t>{1, 2}));
+    // The second liquid's properties are asked by its label, as a liquid's.
+    Answer density = served.expectOk(RequestCode::GetSinglePhaseProperty, [&](TableWriter& w) {
+        const std::vector<double> x{cold.fraction(0, 1), cold.fraction(1, 1)};
+        w.float64(330.0).float64(kAtmosphere).float64s(x.data(), x.size()).text("density").text("Liquid2");
+    });
+    EXPECT_EQ(density.reply.int32(), 0);                 // one value
+    EXPECT_NEAR(density.reply.float64(), 10.5e3, 0.5e3);  // benzene, mol/m3
+
+    unit.liquid2Phase.clear();
+    ServedUnit plain(unit, mixture);
+    const Answer refused = plain.ask(RequestCode::GetEquilibrium, flashFields(z, {"temperature", 330.0}, kPressure));
+    EXPECT_NE(refused.failure.find("splits into two liquids"), std::string::npos) << refused.failure;
 }
 
 TEST(GetEquilibrium, BubbleAndDewPointsLieAroundTheTwoPhaseState) {

@@ -107,6 +107,19 @@ TEST(StreamTable, AProductNotSetCountsAsNothingAndSaysSo) {
     EXPECT_FALSE(nlohmann::json::parse(resultsJson(smallUnit(), run))["streams"]["products"][1]["set"].get<bool>());
 }
 
+TEST(StreamTable, PairsEstimatedOrTakenAsIdealAreWarningsOfTheResults) {
+    ServedUnit served;
+    const RunResult run = flashedRun(served, true);
+    Unit unit = smallUnit();
+    unit.thermoModel = "nrtl";
+    unit.thermoNotes = {"binary parameters estimated from UNIFAC for benzene - toluene"};
+    EXPECT_NE(summaryText(unit, run).find("Thermodynamics: nrtl\n  " + unit.thermoNotes[0]), std::string::npos);
+    const auto warnings = nlohmann::json::parse(resultsJson(unit, run))["warnings"];
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0]["text"], unit.thermoNotes[0]);
+    EXPECT_TRUE(warnings[0]["compound"].is_null());
+}
+
 TEST(StreamTable, HugeNumbersKeepTheirUnitsAndColumns) {
     Unit unit = smallUnit();
     RunResult run;

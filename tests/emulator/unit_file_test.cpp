@@ -4,7 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
+
 #include "emulator/unit_file.h"
+#include "model/embedded_data.h"
 
 namespace vantorel::emulator {
 namespace {
@@ -72,12 +76,128 @@ TEST(UnitFile, TheThermoKeyChoosesTheModelAndSaysWhichPairsAreIdeal) {
     EXPECT_EQ(loaded->unit.thermoModel, "peng-robinson");
     EXPECT_TRUE(loaded->unit.thermoNotes.empty());
 
+    // Benzene - toluene is built in (DECHEMA); benzene - n-hexane is not,
+    // and is estimated from UNIFAC.
     unit["thermo"] = {{"model", "nrtl"}};
     loaded = parse(unit, error);
     ASSERT_TRUE(loaded) << error;
     EXPECT_EQ(loaded->mixture.model().name(), "nrtl");
+    EXPECT_TRUE(loaded->unit.thermoNotes.empty());
+    unit["compounds"][1] = "n-hexane";
+    loaded = parse(unit, error);
+    ASSERT_TRUE(loaded) << error;
     EXPECT_EQ(loaded->unit.thermoNotes,
-              (std::vector<std::string>{"no binary parameters for benzene - toluene: taken as ideal (zero)"}));
+              (std::vector<std::string>{"binary parameters estimated from UNIFAC for benzene - n-hexane"}));
+
+    // Nitrogen has no UNIFAC groups: its pair stays ideal, and UNIFAC says so.
+    unit["compounds"][1] = "nitrogen";
+    loaded = parse(unit, error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(loaded->unit.thermoNotes,
+              (std::vector<std::string>{"no binary parameters for benzene - nitrogen: taken as ideal (zero)"}));
+    unit["thermo"] = {{"model", "unifac"}};
+    loaded = parse(unit, error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(loaded->mixture.model().name(), "unifac");
+    EXPECT_EQ(loaded->unit.thermoNotes,
+              (std::vector<std::string>{"no UNIFAC groups for nitrogen: taken as ideal with every other compound"}));
+}
+
+TEST(UnitFile, EnthalpiesReferredToTheElementsIncludeTheEnthalpiesOfFormation) {
+    // Benzene 82.9 and toluene 50.2 kJ/mol (model/data/compounds.json): the
+    // ideal gas at 298.15 K, zero under the default reference, is their mean.
+    Json unit = goodUnit();
+    unit["thermo"] = Json::parse(R"({"model": "nrtl", "enthalpyReference": "elements"})");
+    std::string error;
+    const std::optional<LoadedUnit> loaded = parse(unit, error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_TRUE(loaded->unit.enthalpiesFromElements);
+    EXPECT_EQ(loaded->mixture.model().name(), "nrtl");
+    const std::vector<double> x{0.5, 0.5};
+    const auto gas = loaded->mixture.properties(model::Phase::vapour, 298.15, 101325, x);
+    ASSERT_TRUE(gas) << gas.error();
+    EXPECT_NEAR(gas->molarEnthalpy, 0.5 * 82900 + 0.5 * 50200, 1e-6);
+    // The liquid moves by the same amount: the reference is per compound.
+    unit["thermo"].erase("enthalpyReference");
+    const std::optional<LoadedUnit> plain = parse(unit, error);
+    ASSERT_TRUE(plain) << error;
+    const auto shifted = loaded->mixture.properties(model::Phase::liquid, 350, 101325, x);
+    const auto unshifted = plain->mixture.properties(model::Phase::liquid, 350, 101325, x);
+    ASSERT_TRUE(shifted && unshifted);
+    EXPECT_NEAR(shifted->molarEnthalpy - unshifted->molarEnthalpy, 0.5 * 82900 + 0.5 * 50200, 1e-6);
+    EXPECT_DOUBLE_EQ(shifted->molarEntropy, unshifted->molarEntropy);
+}
+
+// The built-in data file's entry of a compound, as a unit file may give it,
+// with its sources' keys turned into their citation texts.
+Json builtInEntry(const std::string& name) {
+    const Json data = Json::parse(model::embeddedCompoundData());
+    for (Json entry : data["compounds"]) {
+        if (entry["name"] != name) continue;
+        for (auto& [key, group] : entry.items())
+            if (group.is_object() && group.contains("source")) group["source"] = data["sources"][group["source"].get<std::string>()];
+        return entry;
+    }
+    ADD_FAILURE() << name;
+    return Json::object();
+}
+
+TEST(UnitFile, CompoundsOfTheUsersOwnAreUsedAndMayReplaceBuiltInOnes) {
+    Json unit = goodUnit();
+    Json benzene = builtInEntry("benzene");
+    benzene["vapourPressure"]["C1"] = 83.0;
+    // A compound outside the built-in data (benzene's numbers under another name).
+    Json other = builtInEntry("benzene");
+    other["name"] = "test oil";
+    other["cas"] = "111-84-2";
+    unit["compoundData"] = {benzene, other};
+    unit["compounds"] = {"benzene", "Test Oil"};
+    unit["thermo"] = Json::parse(R"({"model": "nrtl", "nrtl": [{"i": "benzene", "j": "test oil", "alpha": 0.3}]})");
+    std::string error;
+    const std::optional<LoadedUnit> loaded = parse(unit, error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(loaded->mixture.compounds()[0].vapourPressure.c1, 83.0);
+    EXPECT_EQ(loaded->mixture.compounds()[1].name, "test oil");
+    EXPECT_EQ(loaded->unit.thermoNotes,
+              (std::vector<std::string>{"compound 'benzene' of compoundData[0] replaces the built-in 'benzene'"}));
+}
+
+TEST(UnitFile, CompoundFilesAreReadBesideTheUnitFileAndNeverOutsideIt) {
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "compound-files";
+    std::filesystem::create_directories(folder / "data");
+    Json oil = builtInEntry("benzene");
+    oil["name"] = "test oil";
+    oil["cas"] = "111-84-2";
+    std::ofstream(folder / "data" / "oil.json") << Json{{"compounds", {oil}}}.dump();
+    Json broken = oil;
+    broken.erase("vapourPressure");
+    std::ofstream(folder / "data" / "broken.json") << Json{{"compounds", {broken}}}.dump();
+    const std::string unitName = (folder / "unit.json").string();
+    const auto load = [&](const Json& files) {
+        Json unit = goodUnit();
+        unit["compoundFiles"] = files;
+        unit["compounds"] = {"benzene", "test oil"};
+        return parseUnit(unit.dump(), unitName, {});
+    };
+    const auto good = load({"data/oil.json"});
+    ASSERT_TRUE(good) << good.error();
+    EXPECT_EQ(good->mixture.compounds()[1].cas, "111-84-2");
+
+    const std::string prefix = unitName + ": compoundFiles[0]: ";
+    const struct {
+        std::string file, error;
+    } refusals[] = {
+        {"../oil.json", "\"../oil.json\" leads outside the unit file's folder"},
+        {"data/../../oil.json", "\"data/../../oil.json\" leads outside the unit file's folder"},
+        {"/etc/passwd", "\"/etc/passwd\" is not a path relative to the unit file's folder"},
+        {"data/none.json", (folder / "data/none.json").string() + ": cannot be read"},
+        {"data/broken.json", (folder / "data/broken.json").string() + ": compounds[0].vapourPressure: missing"},
+    };
+    for (const auto& r : refusals) {
+        const auto refused = load({r.file});
+        ASSERT_FALSE(refused) << r.file;
+        EXPECT_EQ(refused.error().substr(0, refused.error().find('\n')), prefix + r.error);
+    }
 }
 
 struct BadCase {
@@ -163,11 +283,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "unit.json: expected an object with the unit's keys, found a list"},
         BadCase{"UnknownModel", [](Json& u) { u["thermo"] = {{"model", "van-der-waals"}}; },
                 "unit.json: thermo: unknown model \"van-der-waals\"; the models are ideal, peng-robinson, srk, nrtl, "
-                "wilson"},
+                "wilson, unifac"},
         BadCase{"ThermoWithoutModel", [](Json& u) { u["thermo"] = Json::object(); }, "unit.json: thermo.model: missing"},
         BadCase{"KijOnActivityModel",
                 [](Json& u) { u["thermo"] = Json::parse(R"({"model": "nrtl", "kij": [{"i": "benzene", "j": "toluene", "value": 0.01}]})"); },
-                "unit.json: thermo: kij does not apply to nrtl"},
+                "unit.json: thermo.kij[0].i: kij parameters do not apply to the model \"nrtl\""},
         BadCase{"NrtlPairsOnWilson",
                 [](Json& u) {
                     u["thermo"] = Json::parse(R"({"model": "wilson", "nrtl": [{"i": "benzene", "j": "toluene", "alpha": 0.3}]})");
@@ -184,6 +304,42 @@ INSTANTIATE_TEST_SUITE_P(
                     u["thermo"] = Json::parse(R"({"model": "wilson", "wilson": [{"i": "benzene", "j": "toluene", "alpha": 0.3}]})");
                 },
                 "unit.json: thermo.wilson[0].alpha: unknown key"},
+        BadCase{"PairGivenTwice",
+                [](Json& u) {
+                    u["thermo"] = Json::parse(R"({"model": "nrtl", "nrtl": [{"i": "benzene", "j": "toluene", "alpha": 0.3},
+                                                                            {"i": "toluene", "j": "benzene", "alpha": 0.3}]})");
+                },
+                "unit.json: thermo: nrtl[1]: the pair benzene - toluene is given twice"},
+        BadCase{"KijGivenTwice",
+                [](Json& u) {
+                    u["thermo"] = Json::parse(R"({"model": "srk", "kij": [{"i": "benzene", "j": "toluene", "value": 0.01},
+                                                                          {"i": "benzene", "j": "toluene", "value": 0.02}]})");
+                },
+                "unit.json: thermo: kij[1]: the pair benzene - toluene is given twice"},
+        BadCase{"ParametersForUnifac",
+                [](Json& u) { u["thermo"] = Json::parse(R"({"model": "unifac", "kij": [{"i": "benzene", "j": "toluene", "value": 0.01}]})"); },
+                "unit.json: thermo.kij[0].i: kij parameters do not apply to the model \"unifac\""},
+        BadCase{"UnknownEnthalpyReference",
+                [](Json& u) { u["thermo"] = Json::parse(R"({"model": "ideal", "enthalpyReference": "absolute"})"); },
+                "unit.json: thermo.enthalpyReference: \"absolute\" is no reference; known: idealGas, elements"},
+        BadCase{"OwnCompoundWithoutVapourPressure",
+                [](Json& u) {
+                    Json benzene = builtInEntry("benzene");
+                    benzene.erase("vapourPressure");
+                    u["compoundData"] = {benzene};
+                },
+                "unit.json: compoundData[0].vapourPressure: missing"},
+        BadCase{"OwnCompoundWithABadCasNumber",
+                [](Json& u) {
+                    Json benzene = builtInEntry("benzene");
+                    benzene["cas"] = "71-43-3";
+                    u["compoundData"] = {benzene};
+                },
+                "unit.json: compoundData[0].cas: '71-43-3' is not a valid CAS registry number"},
+        BadCase{"SecondLiquidNotAmongThePhases", [](Json& u) { u["liquid2Phase"] = "Aqueous"; },
+                "unit.json: liquid2Phase: \"Aqueous\" is not among the phases (Vapor, Liquid); add it to phases"},
+        BadCase{"SecondLiquidOfAnotherPhasesLabel", [](Json& u) { u["liquid2Phase"] = "Liquid"; },
+                "unit.json: liquid2Phase: \"Liquid\" is the label of another phase; the second liquid needs its own"},
         BadCase{"UnknownThermoKey", [](Json& u) { u["thermo"] = {{"model", "srk"}, {"kji", Json::array()}}; },
                 "unit.json: thermo.kji: unknown key"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "hostend/request_decoder.h"
-#include "host/scripted_replies.h"
+#include "host/serve/scripted_replies.h"
 #include "protocol/block_io.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <fstream>
 
-#include "host/job_file.h"
-#include "host/junit_report.h"
-#include "host/sweep_plot.h"
-#include "host/test_cases.h"
+#include "host/check/junit_report.h"
+#include "host/check/test_cases.h"
+#include "host/sweep/job_file.h"
+#include "host/sweep/sweep_plot.h"
 #include "tests/common/temp_dir.h"
 
 namespace vantorel::host {

@@ -1,6 +1,6 @@
 // The comparison of a run's results with expected results: tolerances, the
 // keys under a key's own tolerance, and what counts as a difference.
-#include "host/expected_results.h"
+#include "host/check/expected_results.h"
 
 #include <gtest/gtest.h>
 

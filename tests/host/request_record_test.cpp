@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/json_text.h"
-#include "host/request_record.h"
+#include "host/serve/json_text.h"
+#include "host/serve/request_record.h"
 #include "protocol/block_io.h"
 
 namespace vantorel::host {

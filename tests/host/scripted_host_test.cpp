@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "gateway_side.h"
-#include "host/scripted_host.h"
+#include "host/serve/scripted_host.h"
 #include "protocol/block_io.h"
 
 namespace vantorel::host {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/scripted_replies.h"
+#include "host/serve/scripted_replies.h"
 #include "protocol/block.h"
 
 namespace vantorel::host {

@@ -83,6 +83,44 @@ KnownDisagreement tolerancesFor(const Compound& compound) {
     return known == kKnownDisagreementsByCas.end() ? KnownDisagreement{} : known->second;
 }
 
+TEST(CompoundData, FormationValuesAgreeWithIndependentTables) {
+    // The data's enthalpies of formation (Yaws) against the Active
+    // Thermochemical Tables, version 1.112 (B. Ruscic, D. H. Bross, ATcT,
+    // Argonne National Laboratory), and the Gibbs energies derived from
+    // Yaws's entropies against the NIST-JANAF Thermochemical Tables (M. W.
+    // Chase, J. Phys. Chem. Ref. Data Monograph 9, 1998), J/mol, ideal gas at
+    // 298.15 K. The largest deviations found: carbon tetrachloride's
+    // enthalpy, +1.79 kJ/mol, and methane's Gibbs energy, +0.27 kJ/mol.
+    struct Reference {
+        std::string cas;
+        double value;
+    };
+    const Reference enthalpies[] = {
+        {"56-23-5", -97590},  {"64-17-5", -234570},  {"67-56-1", -200700}, {"67-63-0", -272800},
+        {"67-64-1", -216070}, {"67-66-3", -103510},  {"71-43-2", 83180},    {"74-82-8", -74534},
+        {"74-84-0", -83780},  {"74-85-1", 52560},    {"74-98-6", -104390},  {"75-09-2", -94680},
+        {"75-28-5", -135360}, {"106-97-8", -125850}, {"108-88-3", 50410},   {"108-90-7", 52220},
+        {"110-54-3", -166940}, {"110-82-7", -122080}, {"111-65-9", -208220}, {"115-07-1", 20370},
+        {"124-38-9", -393474}, {"142-82-5", -187340}, {"630-08-0", -110525}, {"7664-41-7", -45558},
+        {"7732-18-5", -241822}};
+    const Reference gibbsEnergies[] = {{"124-38-9", -394389}, {"7732-18-5", -228582}, {"630-08-0", -137163},
+                                       {"74-82-8", -50768},   {"7664-41-7", -16367},  {"7783-06-4", -33329},
+                                       {"74-85-1", 68421}};
+    const auto compound = [](const std::string& cas) { return testing::builtIn(cas); };
+    for (const Reference& r : enthalpies)
+        EXPECT_NEAR(compound(r.cas).enthalpyOfFormation.value_or(NAN), r.value, 2000.0) << r.cas;
+    for (const Reference& r : gibbsEnergies)
+        EXPECT_NEAR(compound(r.cas).gibbsEnergyOfFormation.value_or(NAN), r.value, 500.0) << r.cas;
+    // Every built-in compound has both, and an element in its standard state zero.
+    for (const Compound& c : allBuiltInCompounds()) {
+        EXPECT_TRUE(c.enthalpyOfFormation && c.gibbsEnergyOfFormation) << c.name;
+        if (c.formula == "N2" || c.formula == "O2" || c.formula == "H2" || c.formula == "Ar") {
+            EXPECT_EQ(c.enthalpyOfFormation.value_or(NAN), 0.0) << c.name;
+            EXPECT_EQ(c.gibbsEnergyOfFormation.value_or(NAN), 0.0) << c.name;
+        }
+    }
+}
+
 class EachBuiltInCompound : public ::testing::TestWithParam<Compound> {};
 
 TEST_P(EachBuiltInCompound, VapourPressureIsOneAtmosphereAtNormalBoilingPoint) {

@@ -107,10 +107,10 @@ TEST(CompoundData, ReadsSoundDataAndRefusesFlawedData) {
         {replaced(soundText, "\"normalBoilingPoint\": 353.24",
                   "\"normalBoilingPoint\": {\"value\": null}"),
          "needs a source or a note"},
-        {replaced(soundText, "\"Tmin\": 50", "\"Tmin\": 2000"), "Tmin must be below Tmax"},
-        {replaced(soundText, "DIPPR105", "DIPPR999"), "equation must be"},
+        {replaced(soundText, "\"Tmin\": 50", "\"Tmin\": 2000"), "Tmin: must be below Tmax"},
+        {replaced(soundText, "DIPPR105", "DIPPR999"), "equation: must be"},
         {replaced(soundText, "\"molecularWeight\": 0.078114", "\"molecularWeight\": -1"),
-         "molecularWeight must be positive"},
+         "molecularWeight: must be positive"},
         {dataWith(kBenzene + ", " + replaced(kBenzene, "\"benzene\"", "\"Benzol\"")),
          "already names another compound"},
     };

@@ -317,7 +317,13 @@ TEST(Flash, RefusesBadRequestsWithText) {
         {{V::pressure, 1e5}, {V::enthalpy, std::nan("")}, z, "enthalpy must be a number"},
         {{V::pressure, 1e5}, {V::enthalpy, 1e9}, z, "above the vapour's at 1500 K"},
         {{V::pressure, 1e5}, {V::enthalpy, -1e9}, z, "below the liquid's at 10 K"},
-        {{V::pressure, 1e12}, {V::vapourFraction, 0.5}, z, "above 1500 K"},
+        {{V::pressure, 1e12}, {V::vapourFraction, 0.5}, z, "outside the model's physical range, 1 to 1e+09 Pa"},
+        {{V::temperature, 1e6}, {V::pressure, 1e5}, z, "outside the model's physical range, 10 to 2000 K"},
+        {{V::temperature, 5.0}, {V::vapourFraction, 0.5}, z, "temperature 5 K is outside"},
+        {{V::pressure, 0.5}, {V::enthalpy, 0.0}, z, "pressure 0.5 Pa is outside"},
+        // Raoult's law, extrapolated far above both critical points, puts
+        // the bubble pressure at 1400 K beyond the limit.
+        {{V::temperature, 1400.0}, {V::vapourFraction, 0.0}, z, "is outside the model's physical range"},
         {{V::temperature, 350.0},
          {V::enthalpy, 0.0},
          z,

@@ -9,6 +9,7 @@
 
 #include "model/compound_database.h"
 #include "model/mixture.h"
+#include "model/model_choice.h"
 
 namespace vantorel::model::testing {
 
@@ -41,6 +42,34 @@ inline Mixture mixtureOf(const std::vector<std::string>& names) {
         return Mixture::ideal({});
     }
     return mixture.value();
+}
+
+// The names of every model of the model table.
+inline std::vector<std::string> allModelNames() {
+    std::vector<std::string> names;
+    for (const ModelEntry& entry : modelTable()) names.emplace_back(entry.name);
+    return names;
+}
+
+// The named built-in compounds under the model chosen by name, its binary
+// parameters the built-in ones, with the notes of the choice; the ideal
+// model after a failure, which the test reports.
+inline ChosenMixture chosenMixture(const std::string& model, const std::vector<std::string>& names) {
+    std::vector<Compound> compounds;
+    for (const std::string& name : names) compounds.push_back(builtIn(name));
+    ModelChoice choice;
+    choice.model = model;
+    Result<ChosenMixture> chosen = chooseMixture(compounds, choice);
+    if (!chosen) {
+        ADD_FAILURE() << chosen.error();
+        return {Mixture::ideal(std::move(compounds)), {}};
+    }
+    return std::move(chosen).value();
+}
+
+// The same mixture alone.
+inline Mixture under(const std::string& model, const std::vector<std::string>& names) {
+    return chosenMixture(model, names).mixture;
 }
 
 // Every built-in compound (none if the data does not load, which

@@ -24,22 +24,10 @@ namespace {
 
 using testing::builtIn;
 using testing::required;
+using testing::under;
 
 const std::vector<double> kPure{1.0};
-const std::string kAllModels[] = {"ideal", "peng-robinson", "srk", "nrtl", "wilson"};
-
-Mixture under(const std::string& model, const std::vector<std::string>& names) {
-    std::vector<Compound> compounds;
-    for (const std::string& name : names) compounds.push_back(builtIn(name));
-    ModelChoice choice;
-    choice.model = model;
-    Result<ChosenMixture> chosen = chooseMixture(compounds, choice);
-    if (!chosen) {
-        ADD_FAILURE() << chosen.error();
-        return Mixture::ideal(std::move(compounds));
-    }
-    return std::move(chosen).value().mixture;
-}
+const std::vector<std::string> kAllModels = testing::allModelNames();
 
 TEST(CubicEquations, VapourPressuresOfLightGasesMatchReferenceData) {
     // References: methane, U. Setzmann, W. Wagner, J. Phys. Chem. Ref. Data 20
@@ -372,8 +360,12 @@ TEST(CubicEquations, AMixtureTheyCannotDescribeGetsEquilibriumOrAText) {
                 if (r) {
                     expectEqualFugacities(mixture, *r, model);
                 } else {
-                    EXPECT_NE(r.error().find("no split with equal fugacities at vapour fraction"), std::string::npos)
-                        << r.error();
+                    // No split, or no bubble or dew point to bound one (the
+                    // cubic splits the liquid in two instead).
+                    const bool said = r.error().find("no split with equal fugacities at vapour fraction") !=
+                                          std::string::npos ||
+                                      r.error().find(" point at ") != std::string::npos;
+                    EXPECT_TRUE(said) << r.error();
                 }
             }
         }
@@ -387,11 +379,13 @@ TEST(CubicEquations, NoSaturationAboveTheCriticalPointSaysWhere) {
     EXPECT_NE(above.error().find("no bubble point at 320 K"), std::string::npos) << above.error();
     EXPECT_NE(above.error().find("critical region"), std::string::npos) << above.error();
     // A supercritical pressure has no saturation temperature; a flash there
-    // is one phase.
+    // is one phase (which one, CubicEquations.OneRootStatesAreNamedByTheirPhaseIdentificationParameter).
     const auto dew = dewTemperature(co2, 1e7, kPure);
     ASSERT_FALSE(dew);
     EXPECT_NE(dew.error().find("above the mixture's two-phase region"), std::string::npos) << dew.error();
-    EXPECT_EQ(required(flashTP(co2, 320.0, 1e7, kPure)).vapourFraction, 1.0);
+    const FlashResult supercritical = required(flashTP(co2, 320.0, 1e7, kPure));
+    EXPECT_TRUE(supercritical.vapourFraction == 0.0 || supercritical.vapourFraction == 1.0);
+    EXPECT_NE(supercritical.liquid.has_value(), supercritical.vapour.has_value());
 }
 
 }  // namespace

@@ -134,11 +134,12 @@ class Examples(EmulatorTest):
         self.assertLess(results["parameters"]["OutletTemperature"], 283.15 - 10)
         self.assertTrue(0.7 < results["parameters"]["InletCompressibility"] < 0.9)
         self.assertIn("Thermodynamics: peng-robinson", done.stdout)
-        self.assertIn("no binary parameters for", done.stdout)
+        # Every pair of the natural gas has published k_ij built in.
+        self.assertNotIn("no binary parameters for", done.stdout)
 
     def test_every_model_runs_every_example(self):
         for name in ("flash_drum", "heater", "mixer", "ethanol_water", "natural_gas"):
-            for model in ("ideal", "peng-robinson", "srk", "nrtl", "wilson"):
+            for model in ("ideal", "peng-robinson", "srk", "nrtl", "wilson", "unifac"):
                 with self.subTest(example=name, model=model):
                     done, results = self.run_unit(*example(name), "--set", json.dumps({"model": model}).join(
                         ["thermo=", ""]))

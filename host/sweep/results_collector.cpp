@@ -1,0 +1,106 @@
+#include "host/sweep/results_collector.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "emulator/unit_file.h"
+#include "host/engine/emulator_options.h"
+#include "host/engine/file_text.h"
+#include "host/sweep/job_file.h"
+#include "host/sweep/sweep_csv.h"
+
+namespace vantorel::host {
+namespace {
+
+namespace em = vantorel::emulator;
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+// A number of the results file; null is how JSON wrote a NaN.
+double numberAt(const Json& object, const char* key) {
+    const Json& value = object.at(key);
+    return value.is_null() ? std::numeric_limits<double>::quiet_NaN() : value.get<double>();
+}
+
+void readParameter(const Json& value, em::ParameterValue& into) {
+    switch (into.kind) {
+    case em::ParameterKind::real:
+        into.real = value.is_null() ? std::numeric_limits<double>::quiet_NaN() : value.get<double>();
+        break;
+    case em::ParameterKind::integer: into.integer = value.get<std::int32_t>(); break;
+    case em::ParameterKind::boolean: into.boolean = value.get<bool>(); break;
+    case em::ParameterKind::text: into.text = value.get<std::string>(); break;
+    }
+}
+
+}  // namespace
+
+Result<em::RunResult> readRunResults(const fs::path& file, const em::Unit& unit) {
+    const Result<std::string> text = readFileText(file);
+    if (!text) return text.failure();
+    em::RunResult result;
+    try {
+        const Json document = Json::parse(*text);
+        result.end.completed = document.at("completed").get<bool>();
+        if (!result.end.completed) result.end.error = document.at("error").get<std::string>();
+        for (const Json& entry : document.at("products")) {
+            em::Product product{entry.at("name").get<std::string>(), std::nullopt};
+            if (entry.at("set").get<bool>())
+                product.state = em::ProductState{entry.at("flow").get<double>(),
+                                                 entry.at("composition").get<std::vector<double>>(),
+                                                 numberAt(entry, "temperature"), numberAt(entry, "pressure"),
+                                                 numberAt(entry, "vaporFraction"), numberAt(entry, "enthalpy")};
+            result.outcome.products.push_back(std::move(product));
+        }
+        const Json& parameters = document.at("parameters");
+        result.outcome.parameters = unit.parameters;
+        for (em::Parameter& p : result.outcome.parameters) readParameter(parameters.at(p.name), p.value);
+    } catch (const Json::exception& e) {
+        return fail(file.string() + ": not the results of a run of this unit: " + e.what());
+    }
+    return result;
+}
+
+Result<CollectedSweep> collectSweep(const fs::path& runsFolder) {
+    const Result<SweepPlan> plan = readSweepPlan(runsFolder);
+    if (!plan) return plan.failure();
+    if (plan->runs.empty()) return fail(runsFolder.string() + ": the plan has no runs");
+    const Result<std::vector<em::Override>> sets = overrides(plan->sets);
+    if (!sets) return fail((runsFolder / kPlanFile).string() + ": " + sets.error());
+    const fs::path unitFile = runsFolder / kRunsUnitFile;
+    const Result<std::string> unitText = em::readUnitFileText(unitFile);
+    if (!unitText) return unitText.failure();
+    CollectedSweep sweep;
+    for (std::size_t i = 0; i < plan->runs.size(); ++i) {
+        const SweepPlan::Run& run = plan->runs[i];
+        std::vector<em::Override> all = *sets;
+        all.push_back({plan->key, run.value});
+        const Result<em::LoadedUnit> loaded = em::parseUnit(*unitText, unitFile.string(), all);
+        if (!loaded) return loaded.failure();
+        if (i == 0) {
+            sweep.unit = loaded->unit;
+            sweep.header = csvHeader({plan->key}, sweep.unit);
+        }
+        const fs::path file = runsFolder / run.directory / kRunResultsFile;
+        em::RunResult result;
+        std::error_code error;
+        if (!fs::exists(file, error)) {
+            ++sweep.missing;
+            result.end = {false, "no results in " + run.directory + " (the job did not run, or did not finish)", std::nullopt};
+        } else if (Result<em::RunResult> read = readRunResults(file, loaded->unit)) {
+            result = std::move(read).value();
+        } else {
+            result.end = {false, read.error(), std::nullopt};
+        }
+        std::vector<std::string> row = csvRow({std::strtod(run.value.c_str(), nullptr)}, loaded->unit, result);
+        row.resize(sweep.header.size());  // a run without results has no parameters either: blanks
+        sweep.rows.push_back(std::move(row));
+        sweep.allCompleted = sweep.allCompleted && result.end.completed;
+    }
+    return sweep;
+}
+
+}  // namespace vantorel::host
