@@ -174,7 +174,7 @@ OWN_COST_TARGET = 0.08e-6  # seconds
 
 
 def own_cost(table, calls, rounds, sessions, pairs):
-    """The gateway's own cost on the nearest CPU pair and on the farthest:
+    """The gateway's own cost on the nearest CPU pair and on a far one:
     getNumberOfFeeds minus Scilab's null call minus the bare round trip, all
     held to the same pair and measured in each round of the same session
     (this machine's virtual CPUs move between its two groups from minute to
@@ -186,8 +186,11 @@ def own_cost(table, calls, rounds, sessions, pairs):
     if not pairs:
         table.add_figure("one CPU only: no pair to measure on", float("nan"), "us")
         return
-    nearest, farthest = min(pairs, key=pairs.get), max(pairs, key=pairs.get)
-    for label, cpus in (("the nearest pair", nearest), ("a far pair", farthest)):
+    # The far pair is the median one: most pairs are far here, and the
+    # slowest may be a CPU that something else keeps busy.
+    ordered = sorted(pairs, key=pairs.get)
+    nearest, far = ordered[0], ordered[len(ordered) // 2]
+    for label, cpus in (("the nearest pair", nearest), ("a far pair", far)):
         for host, what in (("plain-spinning", "independent spinning host"), ("ours", "vantorel-host serve")):
             rounds_of = {"bare": [], "floor": [], "getNumberOfFeeds": []}
             session = Session(host, calls=calls, repeats=rounds, cpus=cpus, bare_calls=min(calls, 100000))

@@ -139,7 +139,7 @@ Poll pollBeforeClock(PollOnce poll) {
 // spin or while the gate is shut.
 template <typename PollOnce>
 Poll spinBeforeTheClock(PollOnce poll) {
-    if (kSpinBudget.count() == 0) return Poll::Empty;  // a build without the spin
+    if (kSpinBudget.count() == 0) return Poll::Empty;
     return spinGate().open() ? pollBeforeClock(poll) : Poll::Empty;
 }
 

@@ -10,99 +10,6 @@
 #include <cstdint>
 #include <mutex>
 
-// The two accesses to the block, written out so that the handler knows
-// them by their addresses: a fault on a watched block whose instruction
-// lies between vantorel_guard_accesses_begin and _end resumes at
-// vantorel_guard_access_faulted, which returns false to the caller. Both
-// are leaf functions that touch neither the stack nor a callee-saved
-// register, so nothing is jumped over, nothing is set up before an
-// access, and the kernel's return from the handler restores the signal
-// mask the access ran with. They use no register but the general ones and
-// xmm0 to xmm3, which the calling convention leaves to the callee.
-#if !defined(__x86_64__)
-#error "the SIGBUS guard's accesses are written for x86-64"
-#endif
-extern "C" {
-// Copies count bytes; true.
-bool vantorel_guard_copy(void* to, const void* from, std::size_t count);
-// found: the offset of the first NUL among count bytes, or count; true.
-bool vantorel_guard_find_nul(const void* from, std::size_t count, std::size_t* found);
-extern const char vantorel_guard_accesses_begin[];
-extern const char vantorel_guard_accesses_end[];
-extern const char vantorel_guard_access_faulted[];
-}
-asm(R"(
-    .text
-    .p2align 4
-    .globl vantorel_guard_copy, vantorel_guard_find_nul
-    .globl vantorel_guard_accesses_begin, vantorel_guard_accesses_end, vantorel_guard_access_faulted
-    .hidden vantorel_guard_copy, vantorel_guard_find_nul
-    .hidden vantorel_guard_accesses_begin, vantorel_guard_accesses_end, vantorel_guard_access_faulted
-    .type vantorel_guard_copy, @function
-    .type vantorel_guard_find_nul, @function
-vantorel_guard_accesses_begin:
-vantorel_guard_copy:                # rdi: to, rsi: from, rdx: count
-    endbr64
-    cmpq $32, %rdx
-    jae 3f
-    testq %rdx, %rdx
-    je 2f
-1:  movzbl (%rsi), %eax             # a field: a few bytes, one at a time
-    movb %al, (%rdi)
-    incq %rsi
-    incq %rdi
-    decq %rdx
-    jne 1b
-2:  movl $1, %eax
-    ret
-3:  cmpq $0x100000, %rdx            # values and texts up to 1 MiB: the string move
-    jae 6f
-    movq %rdx, %rcx
-    rep movsb
-    movl $1, %eax
-    ret
-6:  movl %edi, %ecx                 # larger: 64 bytes a turn through xmm0 to xmm3
-    negl %ecx                       # (a string move that size runs several times
-    andl $15, %ecx                  # slower on this machine's AMD processors);
-    subq %rcx, %rdx                 # first up to 15 bytes, to align the destination
-    rep movsb
-7:  movdqu (%rsi), %xmm0
-    movdqu 16(%rsi), %xmm1
-    movdqu 32(%rsi), %xmm2
-    movdqu 48(%rsi), %xmm3
-    movdqa %xmm0, (%rdi)
-    movdqa %xmm1, 16(%rdi)
-    movdqa %xmm2, 32(%rdi)
-    movdqa %xmm3, 48(%rdi)
-    addq $64, %rsi
-    addq $64, %rdi
-    subq $64, %rdx
-    cmpq $64, %rdx
-    jae 7b
-    movq %rdx, %rcx
-    rep movsb
-    movl $1, %eax
-    ret
-    .size vantorel_guard_copy, .-vantorel_guard_copy
-vantorel_guard_find_nul:            # rdi: from, rsi: count, rdx: found
-    endbr64
-    xorl %eax, %eax
-4:  cmpq %rsi, %rax
-    je 5f
-    cmpb $0, (%rdi,%rax)
-    je 5f
-    incq %rax
-    jmp 4b
-5:  movq %rax, (%rdx)
-    movl $1, %eax
-    ret
-    .size vantorel_guard_find_nul, .-vantorel_guard_find_nul
-vantorel_guard_accesses_end:
-vantorel_guard_access_faulted:
-    xorl %eax, %eax
-    ret
-)");
-
 namespace vantorel::platform::bus_guard {
 namespace {
 
@@ -115,6 +22,8 @@ constexpr unsigned kTokensOfABrokenSemaphore = SEM_VALUE_MAX / 2;
 struct BlockSlot {
     std::atomic<std::uintptr_t> start{0};
     std::atomic<std::size_t> size{0};
+    // The accesses of the gateway that watches it.
+    std::atomic<std::uintptr_t> accessesBegin{0}, accessesEnd{0}, accessFailed{0};
 };
 struct SemaphoreSlot {
     std::atomic<const void*> semaphore{nullptr};
@@ -131,12 +40,13 @@ struct sigaction previousAction;
 bool handlerInstalled = false;
 std::mutex slotsMutex;
 
-bool inWatchedBlock(std::uintptr_t at) {
+// The slot of the watched block that holds at, or null.
+const BlockSlot* watchedBlock(std::uintptr_t at) {
     for (const BlockSlot& slot : blocks) {
         const std::uintptr_t start = slot.start.load(std::memory_order_relaxed);
-        if (start != 0 && at >= start && at - start < slot.size.load(std::memory_order_relaxed)) return true;
+        if (start != 0 && at >= start && at - start < slot.size.load(std::memory_order_relaxed)) return &slot;
     }
-    return false;
+    return nullptr;
 }
 
 // A fault on a watched semaphore's page: a private page takes its place,
@@ -179,16 +89,15 @@ void passOn(int signal, siginfo_t* info, void* context) {
     if (sent) raise(signal);
 }
 
-// A fault of one of the accesses above: the interrupted access resumes at
-// its failure, on the thread it faulted on.
-bool failTheAccess(void* context) {
+// A fault of one of the block's accesses: the interrupted access resumes
+// at its failure exit, on the thread it faulted on.
+bool failTheAccess(const BlockSlot& slot, void* context) {
     if (context == nullptr) return false;
     greg_t& pc = static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP];
     const auto at = static_cast<std::uintptr_t>(pc);
-    if (at < reinterpret_cast<std::uintptr_t>(vantorel_guard_accesses_begin) ||
-        at >= reinterpret_cast<std::uintptr_t>(vantorel_guard_accesses_end))
+    if (at < slot.accessesBegin.load(std::memory_order_relaxed) || at >= slot.accessesEnd.load(std::memory_order_relaxed))
         return false;
-    pc = static_cast<greg_t>(reinterpret_cast<std::uintptr_t>(vantorel_guard_access_faulted));
+    pc = static_cast<greg_t>(slot.accessFailed.load(std::memory_order_relaxed));
     return true;
 }
 
@@ -196,7 +105,7 @@ void onBusError(int signal, siginfo_t* info, void* context) {
     if (info != nullptr && info->si_code > 0) {  // a fault, not a signal sent
         const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
         if (replaceSemaphorePage(at)) return;
-        if (inWatchedBlock(at) && failTheAccess(context)) return;
+        if (const BlockSlot* slot = watchedBlock(at); slot != nullptr && failTheAccess(*slot, context)) return;
     }
     passOn(signal, info, context);
 }
@@ -238,11 +147,14 @@ void uninstallIfOnTop() {
 
 }  // namespace
 
-void watchBlock(const void* base, std::size_t size) {
+void watchBlock(const void* base, std::size_t size, const Accesses& accesses) {
     const std::lock_guard<std::mutex> lock(slotsMutex);
     install();
     for (BlockSlot& slot : blocks) {
         if (slot.start.load() != 0) continue;
+        slot.accessesBegin.store(accesses.begin);
+        slot.accessesEnd.store(accesses.end);
+        slot.accessFailed.store(accesses.failed);
         slot.size.store(size);
         slot.start.store(reinterpret_cast<std::uintptr_t>(base));
         return;
@@ -294,10 +206,6 @@ bool installed() {
     return handlerInstalled;
 }
 
-bool copy(void* to, const void* from, std::size_t count) { return vantorel_guard_copy(to, from, count); }
-
-bool findNul(const void* from, std::size_t count, std::size_t& found) {
-    return vantorel_guard_find_nul(from, count, &found);
-}
+const std::atomic<bool>& anyBrokenFlag() { return anySemaphoreBroken; }
 
 }  // namespace vantorel::platform::bus_guard

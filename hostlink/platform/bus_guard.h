@@ -16,14 +16,16 @@
 // sanitizer's, or the default action).
 //
 // - The block: every access to it is one of two small routines of the
-//   guard's own (a copy, a scan for a NUL). A fault inside a watched block
-//   at one of their instructions makes that access return false: the
-//   handler moves the interrupted instruction to the routines' failure
-//   exit and returns, and the kernel's return from the handler restores
-//   the signal mask the access ran with (a handler above ours may have
-//   blocked SIGBUS before it passed the fault on). Nothing is set up
+//   gateway's (guarded_access.h: a copy, a scan for a NUL), whose
+//   addresses the gateway hands over with the block. A fault inside a
+//   watched block at one of their instructions makes that access return
+//   false: the handler moves the interrupted instruction to the routines'
+//   failure exit and returns, and the kernel's return from the handler
+//   restores the signal mask the access ran with (a handler above ours may
+//   have blocked SIGBUS before it passed the fault on). Nothing is set up
 //   before an access and nothing is jumped over: the normal path costs a
-//   plain copy and makes no system call.
+//   plain copy, makes no system call and does not leave the gateway's own
+//   code.
 // - A semaphore: glibc's operations run on its page; the blocking wait
 //   keeps a cleanup handler there that a jump would run into the same
 //   fault. So a fault on a watched semaphore's page replaces the page by a
@@ -31,29 +33,33 @@
 //   and lets the operation finish there; the platform then fails it.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 #define VANTOREL_GUARD_API __attribute__((visibility("default")))
 
 namespace vantorel::platform::bus_guard {
 
-VANTOREL_GUARD_API void watchBlock(const void* base, std::size_t size);
+// Where a gateway's accesses to a block lie (guarded_access.h): a fault at
+// an instruction in [begin, end) resumes at failed.
+struct Accesses {
+    std::uintptr_t begin = 0, end = 0, failed = 0;
+};
+
+VANTOREL_GUARD_API void watchBlock(const void* base, std::size_t size, const Accesses& accesses);
 VANTOREL_GUARD_API void forgetBlock(const void* base);
 VANTOREL_GUARD_API void watchSemaphore(const void* semaphore);
 VANTOREL_GUARD_API void forgetSemaphore(const void* semaphore);
 
 // Whether a fault has replaced the page of this semaphore, or of any
-// watched one.
+// watched one. The flag is set once any has been: a caller looks at it
+// first, where the look costs a load.
 VANTOREL_GUARD_API bool broken(const void* semaphore);
 VANTOREL_GUARD_API bool anyBroken();
+VANTOREL_GUARD_API const std::atomic<bool>& anyBrokenFlag();
 
 // Whether the guard's handler is installed now (for tests).
 VANTOREL_GUARD_API bool installed();
-
-// Guarded accesses to a watched block; false when the block faulted.
-VANTOREL_GUARD_API bool copy(void* to, const void* from, std::size_t count);
-// Where the first NUL among count bytes stands: found is its offset, or
-// count when there is none. Nothing is copied.
-VANTOREL_GUARD_API bool findNul(const void* from, std::size_t count, std::size_t& found);
 
 }  // namespace vantorel::platform::bus_guard

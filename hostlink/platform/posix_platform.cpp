@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 
 #include "hostlink/platform/bus_guard.h"
+#include "hostlink/platform/guarded_access.h"
 #include "hostlink/platform/platform.h"
 #include "hostlink/platform/terminal_prompt.h"
 #include "waits/process_stat.h"
@@ -43,14 +45,21 @@ sem_t* asSemaphore(Handle h) { return reinterpret_cast<sem_t*>(h.value); }
 // File descriptors are stored one up, so that descriptor 0 is not "null".
 int asFd(Handle h) { return static_cast<int>(h.value - 1); }
 
-// Every access to the block goes through the guard.
+// Every access to the block is one the guard knows.
 class GuardedAccess final : public BlockAccess {
 public:
-    bool copy(void* to, const void* from, std::size_t count) override { return bus_guard::copy(to, from, count); }
+    bool copy(void* to, const void* from, std::size_t count) override { return guarded::copy(to, from, count); }
     bool findNul(const void* from, std::size_t count, std::size_t& found) override {
-        return bus_guard::findNul(from, count, found);
+        return guarded::findNul(from, count, found);
     }
 };
+
+// Whether the guard has replaced the page of this semaphore: mostly one
+// load of the guard's flag.
+bool semaphoreBroken(sem_t* semaphore) {
+    static const std::atomic<bool>& anyBroken = bus_guard::anyBrokenFlag();
+    return anyBroken.load(std::memory_order_relaxed) && bus_guard::broken(semaphore);
+}
 
 class PosixPlatform final : public Platform {
 public:
@@ -71,7 +80,7 @@ public:
         const auto size = static_cast<std::size_t>(st.st_size);
         void* base = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, asFd(mapping), 0);
         if (base == MAP_FAILED) return {};
-        bus_guard::watchBlock(base, size);
+        bus_guard::watchBlock(base, size, guarded::accesses());
         return {static_cast<std::byte*>(base), size};
     }
 
@@ -108,14 +117,14 @@ public:
     // A semaphore whose file the host truncated has been replaced by one
     // that goes nowhere: what was done on it fails.
     bool setEvent(Handle event) override {
-        return sem_post(asSemaphore(event)) == 0 && !bus_guard::broken(asSemaphore(event));
+        return sem_post(asSemaphore(event)) == 0 && !semaphoreBroken(asSemaphore(event));
     }
 
     bool eventsBroken() override { return bus_guard::anyBroken(); }
 
     WaitResult wait(Handle event, std::uint32_t timeoutMs) override {
         const SemaphoreWait result = waitSemaphore(asSemaphore(event), timeoutMs);
-        if (bus_guard::broken(asSemaphore(event))) return WaitResult::Failed;
+        if (semaphoreBroken(asSemaphore(event))) return WaitResult::Failed;
         switch (result) {
             case SemaphoreWait::Signalled: return WaitResult::Signalled;
             case SemaphoreWait::TimedOut: return WaitResult::TimedOut;
