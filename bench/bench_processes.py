@@ -17,11 +17,14 @@ GATEWAY_NO_SPIN = os.path.join(BENCH, "loader.sce")
 FLOOR_LIBRARY = os.path.join(BENCH, "libvantorel_bench_floor.so")
 ALLOCATION_COUNTER = os.path.join(BENCH, "libvantorel_bench_allocation_counter.so")
 
-# The hosts: ours, ours without the spin, and one that blocks in plain sem_wait.
+# The hosts: ours, ours without the spin, one that blocks in plain sem_wait,
+# and the same spinning: an independent host that only reads its request
+# and writes its reply.
 HOSTS = {
     "ours": [HOST, "serve"],
     "ours-no-spin": [os.path.join(BENCH, "vantorel-bench-host-nospin"), "serve"],
     "plain": [os.path.join(BENCH, "vantorel-bench-plain-host")],
+    "plain-spinning": [os.path.join(BENCH, "vantorel-bench-plain-host"), "--spin"],
 }
 
 

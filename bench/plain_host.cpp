@@ -1,14 +1,16 @@
 // A host written the way one we do not control may be: it blocks in plain
 // sem_wait for each request and posts each reply, nothing more. It answers
 // from a reply script (repeat, fields and fill; delay, twice and never are
-// not looked at) and keeps no record.
+// not looked at) and keeps no record. With --spin it waits the way the
+// shipped waits do (spinning first): an independent spinning host, which
+// does no more for a call than read its request and write its reply.
 //
 // It has its replies ready: when a line repeats, only the bytes its request
 // was written over are written again (it knows where a request ends from
 // the compound count), so what a large reply costs is the gateway's and
-// Scilab's alone.
+// Scilab's alone; a short reply is simply written again.
 //
-//   vantorel-bench-plain-host --dir DIR --size BYTES --replies FILE --compounds N
+//   vantorel-bench-plain-host --dir DIR --size BYTES --replies FILE --compounds N [--spin]
 //
 // Prints "ready NAME" once DIR/ID is written; ends on SIGTERM or SIGINT and
 // removes what it made.
@@ -31,8 +33,13 @@
 
 #include "hostend/request_decoder.h"
 #include "host/serve/scripted_replies.h"
+#include "waits/semaphore_wait.h"
 
 namespace {
+
+// A reply of this many bytes or fewer costs less to write again than its
+// request costs to decode.
+constexpr std::size_t kShortReply = 256;
 
 volatile std::sig_atomic_t stopRequested = 0;
 extern "C" void onStop(int) { stopRequested = 1; }
@@ -67,7 +74,7 @@ struct Objects {
 };
 
 int usage() {
-    std::fputs("usage: vantorel-bench-plain-host --dir DIR --size BYTES --replies FILE --compounds N\n", stderr);
+    std::fputs("usage: vantorel-bench-plain-host --dir DIR --size BYTES --replies FILE --compounds N [--spin]\n", stderr);
     return 2;
 }
 
@@ -76,15 +83,22 @@ int usage() {
 int main(int argc, char** argv) {
     std::filesystem::path dir, repliesFile;
     std::size_t size = 0, compounds = 0;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool spin = false;
+    for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
-        if (option == "--dir") dir = argv[i + 1];
-        else if (option == "--size") size = std::strtoull(argv[i + 1], nullptr, 10);
-        else if (option == "--replies") repliesFile = argv[i + 1];
-        else if (option == "--compounds") compounds = std::strtoull(argv[i + 1], nullptr, 10);
+        if (option == "--spin") {
+            spin = true;
+            continue;
+        }
+        if (i + 1 == argc) return usage();
+        const char* value = argv[++i];
+        if (option == "--dir") dir = value;
+        else if (option == "--size") size = std::strtoull(value, nullptr, 10);
+        else if (option == "--replies") repliesFile = value;
+        else if (option == "--compounds") compounds = std::strtoull(value, nullptr, 10);
         else return usage();
     }
-    if (dir.empty() || repliesFile.empty() || size < 4 || argc % 2 == 0) return usage();
+    if (dir.empty() || repliesFile.empty() || size < 4) return usage();
 
     std::ifstream file(repliesFile, std::ios::binary);
     const std::string text(std::istreambuf_iterator<char>(file), {});
@@ -115,15 +129,29 @@ int main(int argc, char** argv) {
     const std::span<std::byte> block(objects.block, objects.size);
     const vantorel::host::ScriptedReply* inBlock = nullptr;
     int status = 0;
+    // A spinning wait resumes after EINTR: it looks at the stop every 100 ms.
+    auto waitRequest = [&] {
+        if (!spin) return sem_wait(objects.request) == 0 ? 0 : errno;
+        switch (vantorel::platform::waitSemaphore(objects.request, 100)) {
+        case vantorel::platform::SemaphoreWait::Signalled: return 0;
+        case vantorel::platform::SemaphoreWait::TimedOut: return EINTR;
+        case vantorel::platform::SemaphoreWait::Failed: break;
+        }
+        return EIO;
+    };
     while (!stopRequested) {
-        if (sem_wait(objects.request) != 0) {
-            if (errno == EINTR) continue;
+        if (const int error = waitRequest(); error != 0) {
+            if (error == EINTR) continue;
             status = 1;
             break;
         }
         const vantorel::host::ScriptedReply& reply = replies.next();
-        const vantorel::hostend::DecodedRequest request = vantorel::hostend::decodeRequest(block, compounds);
-        const std::size_t overwritten = &reply == inBlock && request.complete ? request.length : block.size();
+        // A short reply is written again whole, without decoding the request.
+        std::size_t overwritten = block.size();
+        if (&reply == inBlock && (reply.bytes.size() > kShortReply || reply.fill)) {
+            const vantorel::hostend::DecodedRequest request = vantorel::hostend::decodeRequest(block, compounds);
+            if (request.complete) overwritten = request.length;
+        }
         vantorel::host::writeReply(reply, block.first(overwritten));
         inBlock = &reply;
         if (sem_post(objects.reply) != 0) {

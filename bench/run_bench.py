@@ -42,6 +42,14 @@ class Table:
         self.rows.append(("row", what, fmt(figure, unit), baseline_name, fmt(baseline, unit),
                           f"{shown_ratio:.2f}" if shown_ratio is not None else "", verdict))
 
+    def add_figure(self, what, figure, unit, limit=None):
+        """A row with a figure alone; limit: the largest figure allowed, in seconds."""
+        verdict = ""
+        if limit is not None:
+            verdict = f"<= {fmt(limit, unit)}: " + ("met" if figure <= limit else "NOT met")
+        shown = "" if figure != figure else fmt(figure, unit)  # NaN: none
+        self.rows.append(("row", what, shown, "", "", "", verdict))
+
     def add_count(self, what, figure, baseline_name, baseline, target):
         verdict = f"{target:g}: " + ("met" if figure <= target else "NOT met") if target is not None else ""
         shown = ["" if value != value else f"{value:.3f}" for value in (figure, baseline)]  # NaN: none
@@ -82,6 +90,7 @@ def machine():
 def kernel_floor(table, calls, rounds):
     table.section("Kernel floor: two bare processes, one request and one reply through named semaphores")
     runs = {("blocking", None): calls // 10, ("no-spin", None): calls // 10, ("spinning", None): calls,
+            ("bare", None): calls,
             ("ours", None): calls, ("no-spin", ONE_CORE): calls // 10, ("ours", ONE_CORE): calls // 10,
             ("spin-then-block", ONE_CORE): calls // 100}
     # One round trip's median over fresh process pairs, which the system
@@ -94,6 +103,8 @@ def kernel_floor(table, calls, rounds):
     t = {run: statistics.median(values) for run, values in times.items()}
     table.add("round trip, both spinning (sem_trywait, pause)", t[("spinning", None)], "ns",
               "both blocking (sem_wait)", t[("blocking", None)])
+    table.add("round trip, both spinning, a block word written and read each way", t[("bare", None)], "ns",
+              "both spinning, the semaphores alone", t[("spinning", None)])
     table.add("round trip, both in the gateway's wait", t[("ours", None)], "ns",
               "both in the wait without spin", t[("no-spin", None)])
     table.add("one core: both in the gateway's wait", t[("ours", ONE_CORE)], "ns",
@@ -102,19 +113,21 @@ def kernel_floor(table, calls, rounds):
               "one core: the wait without spin", t[("no-spin", ONE_CORE)])
 
 
-def nearest_pair():
-    """(taskset list, seconds): the pair of the first available CPU and
-    another whose bare round trip through two semaphores is shortest; None
-    with fewer than two CPUs."""
+def bare_round_trip(cpus, calls=100000):
+    """The kernel's floor for a call on cpus, in seconds: two processes, both
+    spinning, a request and a reply through two semaphores and a word of a
+    shared line written and read each way."""
+    return float(run_program("vantorel-bench-semaphores", ["bare", str(calls), "1"], cpus=cpus)) * 1e-9
+
+
+def pair_round_trips():
+    """The bare round trip of the first available CPU with each other one,
+    by taskset list; empty with fewer than two CPUs."""
     available = sorted(os.sched_getaffinity(0))
-    times = {}
-    for other in available[1:]:
-        cpus = f"{available[0]},{other}"
-        times[cpus] = float(run_program("vantorel-bench-semaphores", ["ours", "100000", "1"], cpus=cpus)) * 1e-9
-    return min(times.items(), key=lambda item: item[1]) if times else None
+    return {f"{available[0]},{other}": bare_round_trip(f"{available[0]},{other}") for other in available[1:]}
 
 
-def round_trips(table, calls, rounds, sessions):
+def round_trips(table, calls, rounds, sessions, pairs):
     table.section(f"Round trips from Scilab, per call ({calls} calls a loop; blocking ones {calls // 10})")
     key = Session("ours", calls=calls, repeats=rounds).time_cases(["floor", "getNumberOfFeeds"], sessions)
     table.add(f"getNumberOfFeeds(), vantorel-host serve (sessions: {sessions})", key["getNumberOfFeeds"], "us",
@@ -122,9 +135,9 @@ def round_trips(table, calls, rounds, sessions):
     # Where the system puts the two processes decides most of the call
     # (bench/README.md): the same, held to the CPU pair with the shortest
     # bare round trip.
-    pair = nearest_pair()
-    if pair:
-        cpus, bare = pair
+    if pairs:
+        cpus = min(pairs, key=pairs.get)
+        bare = pairs[cpus]
         near = Session("ours", calls=calls, repeats=rounds, cpus=cpus).time_cases(["floor", "getNumberOfFeeds"],
                                                                                  sessions)
         table.add(f"the same, Scilab and the host on CPUs {cpus} (bare round trip {bare * 1e9:.0f} ns, the "
@@ -155,6 +168,48 @@ def round_trips(table, calls, rounds, sessions):
     table.add("one core: getNumberOfFeeds(), vantorel-host serve", one["getNumberOfFeeds"], "us",
               "one core: Scilab's floor", one["floor"])
     against_no_spin("one core: getNumberOfFeeds(), host blocking in sem_wait", "plain", ONE_CORE)
+
+
+OWN_COST_TARGET = 0.08e-6  # seconds
+
+
+def own_cost(table, calls, rounds, sessions, pairs):
+    """The gateway's own cost on the nearest CPU pair and on a far one:
+    getNumberOfFeeds minus Scilab's null call minus the bare round trip, all
+    held to the same pair and measured in each round of the same session
+    (this machine's virtual CPUs move between its two groups from minute to
+    minute). The host is an independent spinning one, which only reads its
+    request and writes its reply; the rows with vantorel-host beside them
+    include what our host does for a call."""
+    table.section(f"The gateway's own cost: the call minus Scilab's floor minus the bare round trip, one CPU pair "
+                  f"({calls} calls a loop, medians of the rounds' differences)")
+    if not pairs:
+        table.add_figure("one CPU only: no pair to measure on", float("nan"), "us")
+        return
+    # The far pair is the median one: most pairs are far here, and the
+    # slowest may be a CPU that something else keeps busy.
+    ordered = sorted(pairs, key=pairs.get)
+    nearest, far = ordered[0], ordered[len(ordered) // 2]
+    for label, cpus in (("the nearest pair", nearest), ("a far pair", far)):
+        for host, what in (("plain-spinning", "independent spinning host"), ("ours", "vantorel-host serve")):
+            rounds_of = {"bare": [], "floor": [], "getNumberOfFeeds": []}
+            session = Session(host, calls=calls, repeats=rounds, cpus=cpus, bare_calls=min(calls, 100000))
+            for _ in range(sessions):
+                for name, values in session.time_rounds(["floor", "getNumberOfFeeds"]).items():
+                    rounds_of[name] += values
+            median = {name: statistics.median(values) for name, values in rounds_of.items()}
+            own = statistics.median(call - floor - bare for call, floor, bare in
+                                    zip(rounds_of["getNumberOfFeeds"], rounds_of["floor"], rounds_of["bare"]))
+            bare = rounds_of["bare"]
+            table.add(f"CPUs {cpus} ({label}), {what}: getNumberOfFeeds()", median["getNumberOfFeeds"], "us",
+                      "Scilab's floor (benchFloor())", median["floor"])
+            table.add_figure(f"CPUs {cpus}: the bare round trip, both spinning, a block word each way "
+                             f"({min(bare) * 1e9:.0f} to {max(bare) * 1e9:.0f} ns in the rounds)", median["bare"], "us")
+            if host == "plain-spinning":
+                table.add_figure(f"CPUs {cpus}: the gateway's own cost (call - floor - bare round trip)", own, "us",
+                                 limit=OWN_COST_TARGET)
+            else:
+                table.add_figure(f"CPUs {cpus}: the same with our host's own time in it", own, "us")
 
 
 def large_replies(table, rounds, quick):
@@ -284,7 +339,9 @@ def main():
     sys.stdout.flush()
     table = Table()
     kernel_floor(table, min(args.calls, 100000), args.rounds)
-    round_trips(table, args.calls, args.rounds, args.sessions)
+    pairs = pair_round_trips()
+    own_cost(table, args.calls, args.rounds, args.sessions, pairs)
+    round_trips(table, args.calls, args.rounds, args.sessions, pairs)
     large_replies(table, args.rounds, args.quick)
     system_calls(table, 200000 if not args.quick else 20000, 20000 if not args.quick else 2000)
     allocations(table, 2000 if not args.quick else 200)

@@ -10,10 +10,11 @@ import statistics
 import tempfile
 from dataclasses import dataclass
 
-from bench_processes import FLOOR_LIBRARY, GATEWAY, Host, run_scilab
+from bench_processes import BENCH, FLOOR_LIBRARY, GATEWAY, Host, run_scilab
 
 FLOOR_FUNCTIONS = ["benchFloor", "benchFloorAllocating", "benchAllocations"]
 PHASES = '["vapor", "liquid"]'
+BARE_ROUND_TRIP = os.path.join(BENCH, "vantorel-bench-semaphores")
 
 
 @dataclass
@@ -74,6 +75,11 @@ class Session:
     calls: int = 200000       # per loop
     repeats: int = 5
     cpus: str = None          # taskset's list for Scilab and the host; None: all
+    # Each round also times the bare round trip of vantorel-bench-semaphores
+    # over this many calls, started from Scilab (on Scilab's CPUs, while the
+    # host has stopped spinning), as the case "bare": the call, its floor
+    # and its bare round trip then see the same placement of the processes.
+    bare_calls: int = 0
 
     def warm_up_calls(self):
         return min(self.calls, 1000)
@@ -103,11 +109,17 @@ class Session:
         for case in chosen:
             body += "tic();\n" + loop(case.statement, self.calls)
             body += f'mprintf("TIME {case.name} %.9e\\n", toc());\n'
+        if self.bare_calls:
+            # The program prints nanoseconds per round trip; as seconds for all calls.
+            body += (f'bare = evstr(unix_g("{BARE_ROUND_TRIP} bare {self.bare_calls} 1"));\n'
+                     f'mprintf("TIME bare %.9e\\n", bare * 1e-9 * {self.calls});\n')
         body += "end\n"
         for _ in range(self.repeats):
             replies += [f"repeat {self.calls} {case.reply}" for case in chosen if case.reply]
         lines = self._run(body, replies)
         times = {case.name: [] for case in chosen}
+        if self.bare_calls:
+            times["bare"] = []
         for line in lines:
             m = re.match(r"TIME (\S+) (\S+)", line)
             if m:

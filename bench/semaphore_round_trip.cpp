@@ -6,12 +6,18 @@
 //   spinning          sem_trywait in a loop with a pause, no system call
 //   spin-then-block   the gateway's spin, then blocking, on any CPU count
 //   ours              the gateway's wait as shipped (no spin on one CPU)
+//   bare              both spinning as above, and each side writes a 4-byte
+//                     word into a shared line before it posts and reads the
+//                     other's after its wait: what any call through the
+//                     block costs, with no gateway and no Scilab
 // Prints the median time of one round trip over REPEATS runs of CALLS each.
 #include <semaphore.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +36,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t kWaitMs = 60000;
 constexpr int kWarmUpCalls = 1000;
 
-enum class Mode { Blocking, NoSpin, Spinning, SpinThenBlock, Ours };
+enum class Mode { Blocking, NoSpin, Spinning, SpinThenBlock, Ours, Bare };
 
 bool parseMode(std::string_view text, Mode& mode) {
     if (text == "blocking") mode = Mode::Blocking;
@@ -38,6 +44,7 @@ bool parseMode(std::string_view text, Mode& mode) {
     else if (text == "spinning") mode = Mode::Spinning;
     else if (text == "spin-then-block") mode = Mode::SpinThenBlock;
     else if (text == "ours") mode = Mode::Ours;
+    else if (text == "bare") mode = Mode::Bare;
     else return false;
     return true;
 }
@@ -51,6 +58,7 @@ bool waitFor(sem_t* sem, Mode mode) {
     case Mode::NoSpin:
         return waitSemaphoreSpinning(sem, kWaitMs, {}) == SemaphoreWait::Signalled;
     case Mode::Spinning:
+    case Mode::Bare:
         for (;;) {
             const Poll poll = pollSemaphore(sem);
             if (poll != Poll::Empty) return poll == Poll::Taken;
@@ -75,7 +83,7 @@ sem_t* freshSemaphore(const std::string& name) {
 int main(int argc, char** argv) {
     Mode mode{};
     if (argc != 4 || !parseMode(argv[1], mode)) {
-        std::fprintf(stderr, "usage: %s blocking|no-spin|spinning|spin-then-block|ours CALLS REPEATS\n", argv[0]);
+        std::fprintf(stderr, "usage: %s blocking|no-spin|spinning|spin-then-block|ours|bare CALLS REPEATS\n", argv[0]);
         return 2;
     }
     const int calls = std::atoi(argv[2]);
@@ -88,17 +96,35 @@ int main(int argc, char** argv) {
         return 1;
     }
     const long long total = kWarmUpCalls + static_cast<long long>(calls) * repeats;
+    // The block's first line, shared by both processes: the request and the
+    // reply word (only in bare mode).
+    auto* line = static_cast<std::int32_t*>(
+        mmap(nullptr, 64, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    if (line == MAP_FAILED) return 1;
+    const bool bare = mode == Mode::Bare;
+    auto put = [&](std::int32_t word) {
+        if (bare) std::atomic_ref<std::int32_t>(*line).store(word, std::memory_order_relaxed);
+    };
+    auto take = [&] { return bare ? std::atomic_ref<std::int32_t>(*line).load(std::memory_order_relaxed) : 0; };
 
     const pid_t peer = fork();
     if (peer < 0) return 1;
     if (peer == 0) {
-        for (long long i = 0; i < total; ++i)
-            if (!waitFor(request, mode) || sem_post(reply) != 0) _exit(1);
+        for (long long i = 0; i < total; ++i) {
+            if (!waitFor(request, mode)) _exit(1);
+            put(take() + 1);  // the reply: the request's word read, one more written
+            if (sem_post(reply) != 0) _exit(1);
+        }
         _exit(0);
     }
 
     bool ok = true;
-    auto roundTrip = [&] { ok = ok && sem_post(request) == 0 && waitFor(reply, mode); };
+    std::int32_t word = 0;
+    auto roundTrip = [&] {
+        put(word);
+        ok = ok && sem_post(request) == 0 && waitFor(reply, mode);
+        word = bare ? take() : word + 1;
+    };
     for (int i = 0; i < kWarmUpCalls; ++i) roundTrip();
     std::vector<double> perCall;
     for (int r = 0; r < repeats && ok; ++r) {
@@ -108,7 +134,7 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     waitpid(peer, &status, 0);
-    if (!ok || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!ok || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || word != static_cast<std::int32_t>(total)) {
         std::fprintf(stderr, "a round trip failed\n");
         return 1;
     }

@@ -64,8 +64,15 @@ ReplyReader* Frame::send() {
 }
 
 void Frame::reportCallError() const {
-    // The host's text and the time-out text stand alone, and are never a format.
-    Scierror(999, msg::kPlainFailure, state().link.callError().c_str());
+    // The host's text and the time-out text stand alone, and are never a
+    // format. An empty one would reach the script as an error without a
+    // message, which lasterror() gives as an empty matrix.
+    const std::string& text = state().link.callError();
+    if (text.empty()) {
+        fail(msg::kHostFailedWithoutText);
+        return;
+    }
+    Scierror(999, msg::kPlainFailure, text.c_str());
 }
 
 bool Frame::badReply(const ReplyReader& reply) const {
@@ -111,6 +118,9 @@ bool Frame::outputDoubles(int k, ReplyReader& reply, int rows, int cols) {
 }
 
 bool Frame::outputStrings(int k, const char* const* texts, int rows, int cols) {
+    // Scilab has no empty string matrix that its own functions take (strcat
+    // of a 0 x 0 one crashes): no texts is [], as Scilab's functions give.
+    if (rows == 0 || cols == 0) return output(k, allocMatrixOfDouble, 0, 0, [](double*) { return true; });
     const int position = inputCount() + k;
     SciErr error = createMatrixOfString(ctx_, position, rows, cols, texts);
     if (error.iErr) {

@@ -44,6 +44,7 @@ public:
     bool outputDoubles(int k, ReplyReader& reply, int rows, int cols);
     // rows x cols texts walked from the reply, each behind the previous NUL.
     bool outputTexts(int k, ReplyReader& reply, int rows, int cols);
+    // No texts at all (a dimension of 0) are the empty matrix [].
     bool outputStrings(int k, const char* const* texts, int rows, int cols);
 
     // Whether the script asked for output k; a statement asks for one.

@@ -12,6 +12,8 @@ inline constexpr char kPlainFailure[] = "%s\n";
 inline constexpr char kInternalError[] = "%s: internal error\n";
 inline constexpr char kRequestTooLarge[] = "%s: the request does not fit in the shared memory block\n";
 inline constexpr char kReplyOutsideBlock[] = "%s: the reply runs past the end of the shared memory block\n";
+// The host failed the call and gave no text.
+inline constexpr char kHostFailedWithoutText[] = "%s: the unit operation reported a failure without a message\n";
 inline constexpr char kOutOfMemory[] = "%s: not enough memory\n";
 // Any exception but an allocation failure that a handler let escape.
 inline constexpr char kUnexpectedException[] = "%s: unexpected failure inside the gateway; the call was abandoned\n";
@@ -53,5 +55,8 @@ inline constexpr char kParameterValueExpected[] =
 // setReport.
 inline constexpr char kReportVectorExpected[] = "%s: expected vector string for argument 2\n";
 inline constexpr char kReportFileNotOpened[] = "%s: failed to open temporary report file for writing\n";
+// "%s" after the name: the system's reason (a full disk, a file too large).
+inline constexpr char kReportFileNotWritten[] = "%s: failed to write the temporary report file: %s\n";
+inline constexpr char kReportFileNotPlaced[] = "%s: failed to put the report file in place: %s\n";
 
 }  // namespace vantorel::msg

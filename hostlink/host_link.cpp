@@ -21,6 +21,10 @@ void HostLink::attach(const char* idFileName) {
     }
     const IdFileContent content = readIdFile(file);
     std::fclose(file);
+    if (content.tooLong) {
+        initError_ = msg::kIdTooLong;
+        return;
+    }
     const std::string& id = content.id;
 
     mapping_ = platform_->openMapping(id);

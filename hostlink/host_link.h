@@ -67,8 +67,10 @@ public:
     void explainBlockFault();
 
     bool replyOwed() const { return replyOwed_; }
-    // The report file is opened and deleted the way the platform says.
-    std::FILE* openReportFile() { return platform::openReportFile(); }
+    // The report file is written, put in place and deleted the way the platform says.
+    platform::ReportDraft createReportDraft() { return platform::createReportDraft(); }
+    platform::Placement placeReportDraft(const std::string& draftName) { return platform::placeReportDraft(draftName); }
+    void removeReportDraft(const std::string& draftName) { platform::removeReportDraft(draftName); }
     void deleteReportFile() { platform_->deleteReportFile(); }
     platform::View view() const { return view_; }
 

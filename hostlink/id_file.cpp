@@ -20,8 +20,13 @@ std::optional<HostProcess> readHostProcessLine(std::FILE* file) {
 IdFileContent readIdFile(std::FILE* file) {
     IdFileContent content;
     int c;
-    while ((c = std::fgetc(file)) != EOF && static_cast<signed char>(c) >= 32)
+    while ((c = std::fgetc(file)) != EOF && static_cast<signed char>(c) >= 32) {
+        if (content.id.size() == kLongestId) {
+            content.tooLong = true;
+            return content;
+        }
         content.id.push_back(static_cast<char>(c));
+    }
     // Our host ends the name's line with LF and names its process behind it.
     if (c == '\n') content.host = readHostProcessLine(file);
     return content;

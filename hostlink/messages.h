@@ -7,6 +7,8 @@ namespace vantorel::msg {
 
 // Attach and script-context failures, kept in the initialisation error.
 inline constexpr char kNoIdFile[] = "Internal error: Failed to open ID file";
+inline constexpr char kIdTooLong[] =
+    "Internal error: the first line of the ID file is longer than any name of a shared memory object";
 inline constexpr char kNoMapping[] =
     "Internal error: failed to open shared memory object to communicate with unit operation";
 inline constexpr char kNoView[] =

@@ -75,10 +75,11 @@ for platform in "${platforms[@]}"; do
   dir=$stage/$platform/vantorel
   case "$platform" in
     linux)
-      need "$linux_build/libvantorel.so" "$linux_build/loader.sce" "$linux_build/vantorel-host" \
+      need "$linux_build/libvantorel.so" "$linux_build/libvantorel_guard.so" "$linux_build/loader.sce" "$linux_build/vantorel-host" \
            "$linux_build/toolbox/DESCRIPTION"
       install_tree "$linux_build" "$stage/$platform" toolbox gateway
       strip --strip-debug "$dir/sci_gateway/libvantorel.so"
+      strip --strip-debug "$dir/sci_gateway/libvantorel_guard.so"
       strip "$dir/bin/vantorel-host"
       build_with_scilab "$dir"
       rm -f "$out/vantorel-linux.tar.gz"

@@ -9,9 +9,10 @@ bool BlockAccess::copy(void* to, const void* from, std::size_t count) {
     return true;
 }
 
-bool BlockAccess::copyText(char* to, const void* from, std::size_t count, std::size_t& copied) {
-    const void* end = count != 0 ? memccpy(to, from, 0, count) : nullptr;
-    copied = end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - to) : 0;
+bool BlockAccess::findNul(const void* from, std::size_t count, std::size_t& found) {
+    const void* nul = count != 0 ? std::memchr(from, 0, count) : nullptr;
+    found = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - static_cast<const char*>(from))
+                           : count;
     return true;
 }
 
@@ -131,33 +132,29 @@ Float64Values ReplyReader::float64s(std::uint64_t count) {
 
 namespace {
 
-// A text is copied as it is found, in growing chunks: one pass over its
-// bytes, and room for a long text only when it is long.
-constexpr std::size_t kFirstTextChunk = 256;
-constexpr std::size_t kLargestTextChunk = std::size_t(1) << 16;
-
+// A text is looked for in the block first, and only one that ends inside
+// it is copied: a block without a NUL costs one scan and no memory. The
+// copy is ended by a NUL of our own, so a host that writes the text
+// meanwhile can shorten what Scilab sees, never lengthen it.
 template <typename Buffer>
 bool appendText(BlockAccess& access, const std::byte* block, std::size_t size, std::size_t& offset, bool& faulted,
                 Buffer& into) {
-    const std::size_t start = into.size();
-    std::size_t chunk = kFirstTextChunk;
-    for (std::size_t at = offset; at < size; at += chunk, chunk = chunk < kLargestTextChunk ? 2 * chunk : chunk) {
-        if (chunk > size - at) chunk = size - at;
-        const std::size_t filled = into.size();
-        into.resize(filled + chunk);
-        std::size_t copied = 0;
-        if (!access.copyText(into.data() + filled, block + at, chunk, copied)) {
-            faulted = true;
-            break;
-        }
-        if (copied != 0) {
-            into.resize(filled + copied);
-            offset = at + copied;
-            return true;
-        }
+    std::size_t length = 0;
+    if (!access.findNul(block + offset, size - offset, length)) {
+        faulted = true;
+        return false;
     }
-    into.resize(start);
-    return false;
+    if (length == size - offset) return false;
+    const std::size_t filled = into.size();
+    into.resize(filled + length + 1);
+    if (!access.copy(into.data() + filled, block + offset, length)) {
+        into.resize(filled);
+        faulted = true;
+        return false;
+    }
+    into[filled + length] = '\0';
+    offset += length + 1;
+    return true;
 }
 
 }  // namespace

@@ -25,10 +25,9 @@ class BlockAccess {
 public:
     // Copies count bytes; false when the block could not be touched.
     virtual bool copy(void* to, const void* from, std::size_t count);
-    // Copies from `from` up to and including the first NUL among count
-    // bytes into to (room for count): copied is how many were copied, NUL
-    // included, or 0 when there is no NUL among them (all count copied).
-    virtual bool copyText(char* to, const void* from, std::size_t count, std::size_t& copied);
+    // Where the first NUL among count bytes stands (found: its offset, or
+    // count when there is none), without copying anything.
+    virtual bool findNul(const void* from, std::size_t count, std::size_t& found);
 
 protected:
     ~BlockAccess() = default;

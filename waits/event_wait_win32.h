@@ -26,7 +26,10 @@ inline Poll pollEvent(HANDLE event) {
 // milliseconds, and the spin lasts well under one.
 inline DWORD waitEvent(HANDLE event, std::uint32_t timeoutMs) {
     if (timeoutMs != 0) {
-        switch (spinBeforeBlocking([event] { return pollEvent(event); }, timeoutMs)) {
+        const auto poll = [event] { return pollEvent(event); };
+        Poll result = spinBeforeTheClock(poll);
+        if (result == Poll::Empty) result = spinBeforeBlocking(poll, timeoutMs);
+        switch (result) {
         case Poll::Taken: return WAIT_OBJECT_0;
         case Poll::Failed: return WAIT_FAILED;
         case Poll::Empty: break;

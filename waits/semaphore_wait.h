@@ -28,14 +28,15 @@ inline Poll pollSemaphore(sem_t* sem) {
     return Poll::Taken;
 }
 
-// A zero time-out only takes a pending post. Otherwise spin(start) polls
-// first and the wait then blocks up to an absolute monotonic deadline taken
-// before the spin, so the whole wait lasts timeoutMs, one resumed after
-// EINTR uses only the time left, and a change of the wall clock does not
-// move it. The clock is read once for both (steady_clock is
-// CLOCK_MONOTONIC on Linux).
-template <typename Spin>
-SemaphoreWait waitSemaphoreAfter(sem_t* sem, std::uint32_t timeoutMs, Spin spin) {
+// A zero time-out only takes a pending post. Otherwise first() polls
+// without the clock, then spin(start) polls on and the wait then blocks up
+// to an absolute monotonic deadline taken before that spin, so the whole
+// wait lasts timeoutMs (and the first polls' microsecond or so), one
+// resumed after EINTR uses only the time left, and a change of the wall
+// clock does not move it. The clock is read once for both (steady_clock is
+// CLOCK_MONOTONIC on Linux), and not at all when first() takes the signal.
+template <typename First, typename Spin>
+SemaphoreWait waitSemaphoreAfter(sem_t* sem, std::uint32_t timeoutMs, First first, Spin spin) {
     if (timeoutMs == 0) {
         switch (pollSemaphore(sem)) {
             case Poll::Taken: return SemaphoreWait::Signalled;
@@ -43,6 +44,11 @@ SemaphoreWait waitSemaphoreAfter(sem_t* sem, std::uint32_t timeoutMs, Spin spin)
             case Poll::Failed: break;
         }
         return SemaphoreWait::Failed;
+    }
+    switch (first()) {
+        case Poll::Taken: return SemaphoreWait::Signalled;
+        case Poll::Failed: return SemaphoreWait::Failed;
+        case Poll::Empty: break;
     }
     const SpinClock::time_point start = SpinClock::now();
     switch (spin(start)) {
@@ -64,16 +70,18 @@ SemaphoreWait waitSemaphoreAfter(sem_t* sem, std::uint32_t timeoutMs, Spin spin)
 
 // The wait of the gateway and the host: the spin of spin_wait.h, then blocking.
 inline SemaphoreWait waitSemaphore(sem_t* sem, std::uint32_t timeoutMs) {
-    return waitSemaphoreAfter(sem, timeoutMs, [&](SpinClock::time_point start) {
-        return spinBeforeBlocking([sem] { return pollSemaphore(sem); }, timeoutMs, start);
-    });
+    const auto poll = [sem] { return pollSemaphore(sem); };
+    return waitSemaphoreAfter(
+        sem, timeoutMs, [&] { return spinBeforeTheClock(poll); },
+        [&](SpinClock::time_point start) { return spinBeforeBlocking(poll, timeoutMs, start); });
 }
 
 // The same with a given spin, whatever the CPUs: for measuring (0: block at once).
 inline SemaphoreWait waitSemaphoreSpinning(sem_t* sem, std::uint32_t timeoutMs, std::chrono::nanoseconds budget) {
-    return waitSemaphoreAfter(sem, timeoutMs, [&](SpinClock::time_point start) {
-        return spinForSignal([sem] { return pollSemaphore(sem); }, spinWithin(budget, timeoutMs), start);
-    });
+    const auto poll = [sem] { return pollSemaphore(sem); };
+    return waitSemaphoreAfter(
+        sem, timeoutMs, [&] { return budget > std::chrono::nanoseconds::zero() ? pollBeforeClock(poll) : Poll::Empty; },
+        [&](SpinClock::time_point start) { return spinForSignal(poll, spinWithin(budget, timeoutMs), start); });
 }
 
 }  // namespace vantorel::platform

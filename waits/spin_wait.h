@@ -118,6 +118,31 @@ Poll spinForSignal(PollOnce poll, std::chrono::nanoseconds budget, SpinClock::ti
     }
 }
 
+// A wait first polls this many times, one pause apart, before it reads the
+// clock at all: a peer that answers at once (the usual case, a microsecond
+// or so) is caught without one, and in a virtual machine a read of the
+// clock costs about as much as a poll. The spin's budget then counts from
+// the first read, so a wait spins at most these polls longer.
+inline constexpr unsigned kPollsBeforeClock = 64;
+
+template <typename PollOnce>
+Poll pollBeforeClock(PollOnce poll) {
+    for (unsigned polls = 0; polls < kPollsBeforeClock; ++polls) {
+        const Poll result = poll();
+        if (result != Poll::Empty) return result;
+        pauseProcessor();
+    }
+    return Poll::Empty;
+}
+
+// The clock-free polls of a wait that spins: none in a build without the
+// spin or while the gate is shut.
+template <typename PollOnce>
+Poll spinBeforeTheClock(PollOnce poll) {
+    if (kSpinBudget.count() == 0) return Poll::Empty;
+    return spinGate().open() ? pollBeforeClock(poll) : Poll::Empty;
+}
+
 // A spin of budget within a wait of timeoutMs: never longer than the wait.
 inline std::chrono::nanoseconds spinWithin(std::chrono::nanoseconds budget, std::uint32_t timeoutMs) {
     const std::chrono::nanoseconds whole = std::chrono::milliseconds(timeoutMs);

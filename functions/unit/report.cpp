@@ -1,7 +1,10 @@
 // setReport: the report's lines go to the host through the report file,
 // written once the block is ours and before the request, and deleted once
-// the call is over, whatever its outcome.
+// the call is over, whatever its outcome. A report that cannot be written
+// whole is not sent.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "gateway/frame.h"
 #include "gateway/handlers.h"
@@ -44,16 +47,37 @@ bool readReportLines(Frame& frame, ModuleState& s) {
                                                 s.reportLinePointers.data()));
 }
 
-// Binary, so that every line ends in CR LF and nothing is translated.
-bool writeReportFile(const ModuleState& s) {
-    std::FILE* file = state().link.openReportFile();
-    if (file == nullptr) return false;
-    for (std::size_t i = 0; i < s.reportLinePointers.size(); ++i) {
-        std::fwrite(s.reportLinePointers[i], 1, std::size_t(s.reportLineLengths[i]), file);
-        std::fputs("\r\n", file);
+// The lines into a draft of the gateway's own, checked to the close, then
+// put in place: the host never gets a cut report, and nothing standing
+// under the report file's name is written through. Binary, so that every
+// line ends in CR LF and nothing is translated. False once reported.
+bool writeReportFile(Frame& frame, const ModuleState& s) {
+    HostLink& link = state().link;
+    const platform::ReportDraft draft = link.createReportDraft();
+    if (draft.file == nullptr) {
+        frame.fail(msg::kReportFileNotOpened);
+        return false;
     }
-    std::fclose(file);
-    return true;
+    int error = 0;
+    errno = 0;
+    for (std::size_t i = 0; i < s.reportLinePointers.size() && error == 0; ++i) {
+        const auto length = std::size_t(s.reportLineLengths[i]);
+        if (std::fwrite(s.reportLinePointers[i], 1, length, draft.file) != length || std::fputs("\r\n", draft.file) < 0)
+            error = errno != 0 ? errno : EIO;
+    }
+    // A full disk often shows only here, when the last buffer is written out.
+    if (std::fclose(draft.file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+    if (error != 0) {
+        link.removeReportDraft(draft.name);
+        frame.fail(msg::kReportFileNotWritten, std::strerror(error));
+        return false;
+    }
+    switch (link.placeReportDraft(draft.name)) {
+    case platform::Placement::Placed: return true;
+    case platform::Placement::NameTaken: frame.fail(msg::kReportFileNotOpened); return false;
+    case platform::Placement::Failed: frame.fail(msg::kReportFileNotPlaced, std::strerror(errno)); return false;
+    }
+    return false;
 }
 
 // Deletes the report file when the call is over, on every way out.
@@ -73,10 +97,7 @@ int sciSetReport(char* fname, void* ctx) {
     // report: its reply is taken before the file is written again.
     RequestWriter* request = frame.startRequest();
     if (request == nullptr) return 0;
-    if (!writeReportFile(s)) {
-        frame.fail(msg::kReportFileNotOpened);
-        return 0;
-    }
+    if (!writeReportFile(frame, s)) return 0;
     const ReportFileDeletion deletion;
     request->text(title.view());
     frame.send();  // no reply payload; a failure is already reported

@@ -1,15 +1,13 @@
 #include "hostlink/platform/bus_guard.h"
 
-#include <pthread.h>
 #include <semaphore.h>
-#include <setjmp.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <mutex>
 
 namespace vantorel::platform::bus_guard {
@@ -24,6 +22,8 @@ constexpr unsigned kTokensOfABrokenSemaphore = SEM_VALUE_MAX / 2;
 struct BlockSlot {
     std::atomic<std::uintptr_t> start{0};
     std::atomic<std::size_t> size{0};
+    // The accesses of the gateway that watches it.
+    std::atomic<std::uintptr_t> accessesBegin{0}, accessesEnd{0}, accessFailed{0};
 };
 struct SemaphoreSlot {
     std::atomic<const void*> semaphore{nullptr};
@@ -35,21 +35,18 @@ SemaphoreSlot semaphores[kSlots];
 std::atomic<bool> anySemaphoreBroken{false};
 std::uintptr_t pageSize = 4096;
 
-// The guarded copy under way: where it returns to after a fault, and the
-// thread that runs it. The gateway copies on one thread at a time.
-sigjmp_buf returnPoint;
-std::atomic<bool> guarding{false};
-pthread_t guardingThread;
-
 struct sigaction previousAction;
+// Whether our handler is installed; changed under slotsMutex only.
+bool handlerInstalled = false;
 std::mutex slotsMutex;
 
-bool inWatchedBlock(std::uintptr_t at) {
+// The slot of the watched block that holds at, or null.
+const BlockSlot* watchedBlock(std::uintptr_t at) {
     for (const BlockSlot& slot : blocks) {
         const std::uintptr_t start = slot.start.load(std::memory_order_relaxed);
-        if (start != 0 && at >= start && at - start < slot.size.load(std::memory_order_relaxed)) return true;
+        if (start != 0 && at >= start && at - start < slot.size.load(std::memory_order_relaxed)) return &slot;
     }
-    return false;
+    return nullptr;
 }
 
 // A fault on a watched semaphore's page: a private page takes its place,
@@ -92,87 +89,72 @@ void passOn(int signal, siginfo_t* info, void* context) {
     if (sent) raise(signal);
 }
 
+// A fault of one of the block's accesses: the interrupted access resumes
+// at its failure exit, on the thread it faulted on.
+bool failTheAccess(const BlockSlot& slot, void* context) {
+    if (context == nullptr) return false;
+    greg_t& pc = static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP];
+    const auto at = static_cast<std::uintptr_t>(pc);
+    if (at < slot.accessesBegin.load(std::memory_order_relaxed) || at >= slot.accessesEnd.load(std::memory_order_relaxed))
+        return false;
+    pc = static_cast<greg_t>(slot.accessFailed.load(std::memory_order_relaxed));
+    return true;
+}
+
 void onBusError(int signal, siginfo_t* info, void* context) {
     if (info != nullptr && info->si_code > 0) {  // a fault, not a signal sent
         const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
         if (replaceSemaphorePage(at)) return;
-        if (guarding.load(std::memory_order_relaxed) && pthread_equal(guardingThread, pthread_self()) &&
-            inWatchedBlock(at))
-            siglongjmp(returnPoint, 1);
+        if (const BlockSlot* slot = watchedBlock(at); slot != nullptr && failTheAccess(*slot, context)) return;
     }
     passOn(signal, info, context);
 }
 
+// Under slotsMutex.
 void install() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-        sigaction(SIGBUS, nullptr, &previousAction);
-        struct sigaction action {};
-        action.sa_sigaction = onBusError;
-        // No mask and no deferral: leaving through siglongjmp needs no mask
-        // restored. On the alternate stack if the handler before us was.
-        action.sa_flags = SA_SIGINFO | SA_NODEFER | (previousAction.sa_flags & SA_ONSTACK);
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGBUS, &action, &previousAction);
-    });
+    if (handlerInstalled) return;
+    pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    struct sigaction action {};
+    action.sa_sigaction = onBusError;
+    // No mask and no deferral: the handler runs with the faulting code's
+    // mask. On the alternate stack if the handler before us was.
+    sigaction(SIGBUS, nullptr, &previousAction);
+    action.sa_flags = SA_SIGINFO | SA_NODEFER | (previousAction.sa_flags & SA_ONSTACK);
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGBUS, &action, &previousAction);
+    handlerInstalled = true;
 }
 
-void guardOn() {
-    guardingThread = pthread_self();
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    guarding.store(true, std::memory_order_relaxed);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
+bool watchingAnything() {
+    for (const BlockSlot& slot : blocks)
+        if (slot.start.load() != 0) return true;
+    for (const SemaphoreSlot& slot : semaphores)
+        if (slot.page.load() != 0) return true;
+    return false;
 }
 
-void guardOff() {
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    guarding.store(false, std::memory_order_relaxed);
+// Under slotsMutex, once nothing is watched: the handler before ours is
+// put back if ours is still on top. One installed since that may call ours
+// keeps ours, which then passes everything on.
+void uninstallIfOnTop() {
+    if (!handlerInstalled || watchingAnything()) return;
+    struct sigaction current {};
+    sigaction(SIGBUS, nullptr, &current);
+    if ((current.sa_flags & SA_SIGINFO) == 0 || current.sa_sigaction != onBusError) return;
+    sigaction(SIGBUS, &previousAction, nullptr);
+    handlerInstalled = false;
 }
-
-// Only the copy runs between sigsetjmp and the jump back: no frame with
-// anything to destroy is jumped over.
-__attribute__((noinline)) bool guardedCopy(void* to, const void* from, std::size_t count) {
-    if (sigsetjmp(returnPoint, 0) != 0) {
-        guardOff();
-        return false;
-    }
-    guardOn();
-    std::memcpy(to, from, count);
-    guardOff();
-    return true;
-}
-
-__attribute__((noinline)) bool guardedCopyText(char* to, const void* from, std::size_t count, std::size_t& copied) {
-    if (sigsetjmp(returnPoint, 0) != 0) {
-        guardOff();
-        return false;
-    }
-    guardOn();
-    const void* end = memccpy(to, from, 0, count);
-    guardOff();
-    copied = end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - to) : 0;
-    return true;
-}
-
-class GuardedAccess final : public BlockAccess {
-public:
-    bool copy(void* to, const void* from, std::size_t count) override {
-        return count == 0 || guardedCopy(to, from, count);
-    }
-    bool copyText(char* to, const void* from, std::size_t count, std::size_t& copied) override {
-        copied = 0;
-        return count == 0 || guardedCopyText(to, from, count, copied);
-    }
-};
 
 }  // namespace
 
-void watchBlock(const void* base, std::size_t size) {
-    install();
+void watchBlock(const void* base, std::size_t size, const Accesses& accesses) {
     const std::lock_guard<std::mutex> lock(slotsMutex);
+    install();
     for (BlockSlot& slot : blocks) {
         if (slot.start.load() != 0) continue;
+        slot.accessesBegin.store(accesses.begin);
+        slot.accessesEnd.store(accesses.end);
+        slot.accessFailed.store(accesses.failed);
         slot.size.store(size);
         slot.start.store(reinterpret_cast<std::uintptr_t>(base));
         return;
@@ -183,11 +165,12 @@ void forgetBlock(const void* base) {
     const std::lock_guard<std::mutex> lock(slotsMutex);
     for (BlockSlot& slot : blocks)
         if (slot.start.load() == reinterpret_cast<std::uintptr_t>(base)) slot.start.store(0);
+    uninstallIfOnTop();
 }
 
 void watchSemaphore(const void* semaphore) {
-    install();
     const std::lock_guard<std::mutex> lock(slotsMutex);
+    install();
     for (SemaphoreSlot& slot : semaphores) {
         if (slot.page.load() != 0) continue;
         slot.semaphore.store(semaphore);
@@ -201,6 +184,7 @@ void forgetSemaphore(const void* semaphore) {
     const std::lock_guard<std::mutex> lock(slotsMutex);
     for (SemaphoreSlot& slot : semaphores)
         if (slot.page.load() != 0 && slot.semaphore.load() == semaphore) slot.page.store(0);
+    uninstallIfOnTop();
 }
 
 bool broken(const void* semaphore) {
@@ -217,9 +201,11 @@ bool anyBroken() {
     return false;
 }
 
-BlockAccess& access() {
-    static GuardedAccess guarded;
-    return guarded;
+bool installed() {
+    const std::lock_guard<std::mutex> lock(slotsMutex);
+    return handlerInstalled;
 }
+
+const std::atomic<bool>& anyBrokenFlag() { return anySemaphoreBroken; }
 
 }  // namespace vantorel::platform::bus_guard

@@ -81,11 +81,24 @@ Platform& systemPlatform();
 // library's load for ever. Win32 opens whatever is there, as it always has.
 std::FILE* openIdFile(const char* path);
 
-// Opens the report file (kReportFileName in the current directory) for
-// binary writing, emptied, or null. POSIX writes only a regular file of
-// that name: it follows no link and does not wait on a FIFO, and leaves
-// whatever else stands under the name as it was. Win32 opens it as it
-// always has.
-std::FILE* openReportFile();
+// The report file is never opened under its own name. It is written as a
+// new file of the gateway's own in the current directory (a draft), which
+// then takes the place of kReportFileName: nothing that stands under that
+// name (a hard link, a read-only file, a link, a FIFO) is written through.
+struct ReportDraft {
+    std::FILE* file = nullptr;  // open for binary writing; null: none could be made
+    std::string name;
+};
+ReportDraft createReportDraft();
+
+enum class Placement {
+    Placed,
+    NameTaken,  // the name stands for something that is not replaced: anything but a writable file
+    Failed,     // the rename failed; errno says why
+};
+// Puts the closed draft in place as kReportFileName; unless it is placed,
+// the draft is removed.
+Placement placeReportDraft(const std::string& draftName);
+void removeReportDraft(const std::string& draftName);
 
 }  // namespace vantorel::platform

@@ -7,10 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 
 #include "hostlink/platform/bus_guard.h"
+#include "hostlink/platform/guarded_access.h"
 #include "hostlink/platform/platform.h"
 #include "hostlink/platform/terminal_prompt.h"
 #include "waits/process_stat.h"
@@ -42,6 +45,22 @@ sem_t* asSemaphore(Handle h) { return reinterpret_cast<sem_t*>(h.value); }
 // File descriptors are stored one up, so that descriptor 0 is not "null".
 int asFd(Handle h) { return static_cast<int>(h.value - 1); }
 
+// Every access to the block is one the guard knows.
+class GuardedAccess final : public BlockAccess {
+public:
+    bool copy(void* to, const void* from, std::size_t count) override { return guarded::copy(to, from, count); }
+    bool findNul(const void* from, std::size_t count, std::size_t& found) override {
+        return guarded::findNul(from, count, found);
+    }
+};
+
+// Whether the guard has replaced the page of this semaphore: mostly one
+// load of the guard's flag.
+bool semaphoreBroken(sem_t* semaphore) {
+    static const std::atomic<bool>& anyBroken = bus_guard::anyBrokenFlag();
+    return anyBroken.load(std::memory_order_relaxed) && bus_guard::broken(semaphore);
+}
+
 class PosixPlatform final : public Platform {
 public:
     Handle openMapping(const std::string& name) override {
@@ -61,7 +80,7 @@ public:
         const auto size = static_cast<std::size_t>(st.st_size);
         void* base = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, asFd(mapping), 0);
         if (base == MAP_FAILED) return {};
-        bus_guard::watchBlock(base, size);
+        bus_guard::watchBlock(base, size, guarded::accesses());
         return {static_cast<std::byte*>(base), size};
     }
 
@@ -77,7 +96,10 @@ public:
                static_cast<std::uintmax_t>(st.st_size) >= view.size;
     }
 
-    BlockAccess& blockAccess() override { return bus_guard::access(); }
+    BlockAccess& blockAccess() override {
+        static GuardedAccess guarded;
+        return guarded;
+    }
 
     Handle openEvent(const std::string& name) override {
         if (!semaphoreFileHoldsASemaphore(name)) return {};
@@ -95,14 +117,14 @@ public:
     // A semaphore whose file the host truncated has been replaced by one
     // that goes nowhere: what was done on it fails.
     bool setEvent(Handle event) override {
-        return sem_post(asSemaphore(event)) == 0 && !bus_guard::broken(asSemaphore(event));
+        return sem_post(asSemaphore(event)) == 0 && !semaphoreBroken(asSemaphore(event));
     }
 
     bool eventsBroken() override { return bus_guard::anyBroken(); }
 
     WaitResult wait(Handle event, std::uint32_t timeoutMs) override {
         const SemaphoreWait result = waitSemaphore(asSemaphore(event), timeoutMs);
-        if (bus_guard::broken(asSemaphore(event))) return WaitResult::Failed;
+        if (semaphoreBroken(asSemaphore(event))) return WaitResult::Failed;
         switch (result) {
             case SemaphoreWait::Signalled: return WaitResult::Signalled;
             case SemaphoreWait::TimedOut: return WaitResult::TimedOut;
@@ -149,14 +171,37 @@ std::FILE* openIdFile(const char* path) {
     return file;
 }
 
-std::FILE* openReportFile() {
-    // Not emptied by the open: a FIFO or a device under the name is left untouched.
-    const int fd = open(kReportFileName, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) return nullptr;
-    struct stat st {};
-    std::FILE* file = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ftruncate(fd, 0) == 0 ? fdopen(fd, "wb") : nullptr;
-    if (file == nullptr) close(fd);
-    return file;
+ReportDraft createReportDraft() {
+    ReportDraft draft;
+    // mkostemp creates it exclusively (O_EXCL), mode 0600: the host runs as the same user.
+    std::string name = std::string(kReportFileName) + ".XXXXXX";
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return draft;
+    draft.file = fdopen(fd, "wb");
+    if (draft.file == nullptr) {
+        close(fd);
+        unlink(name.c_str());
+        return draft;
+    }
+    draft.name = std::move(name);
+    return draft;
 }
+
+Placement placeReportDraft(const std::string& draftName) {
+    // A file the user made read-only, a link, a FIFO or a directory under
+    // the name is left as it stands; a hard link keeps its other names.
+    struct stat st {};
+    if (lstat(kReportFileName, &st) == 0 && (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0)) {
+        unlink(draftName.c_str());
+        return Placement::NameTaken;
+    }
+    if (rename(draftName.c_str(), kReportFileName) == 0) return Placement::Placed;
+    const int error = errno;
+    unlink(draftName.c_str());
+    errno = error;
+    return Placement::Failed;
+}
+
+void removeReportDraft(const std::string& draftName) { unlink(draftName.c_str()); }
 
 }  // namespace vantorel::platform

@@ -2,6 +2,11 @@
 // its events the named events ID + "_in" and ID + "_out". <windows.h> stays
 // in this file: it clashes with Scilab's headers.
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+
+#include <cerrno>
+#include <string>
 
 #include "hostlink/platform/platform.h"
 #include "waits/event_wait_win32.h"
@@ -81,6 +86,43 @@ Platform& systemPlatform() {
 
 std::FILE* openIdFile(const char* path) { return std::fopen(path, "r"); }
 
-std::FILE* openReportFile() { return std::fopen(kReportFileName, "wb"); }
+ReportDraft createReportDraft() {
+    ReportDraft draft;
+    // CREATE_NEW: a name of the gateway's own, never one that stands already.
+    for (unsigned attempt = 0; attempt < 100 && draft.file == nullptr; ++attempt) {
+        std::string name = std::string(kReportFileName) + "." + std::to_string(GetCurrentProcessId()) + "-" +
+                           std::to_string(GetTickCount() + attempt) + ".tmp";
+        HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS) continue;
+            break;
+        }
+        const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(file), _O_BINARY | _O_WRONLY);
+        if (fd < 0) {
+            CloseHandle(file);
+        } else if ((draft.file = _fdopen(fd, "wb")) == nullptr) {
+            _close(fd);
+        }
+        if (draft.file == nullptr) {
+            DeleteFileA(name.c_str());
+            break;
+        }
+        draft.name = std::move(name);
+    }
+    return draft;
+}
+
+// MoveFileExA does not replace a read-only file, a directory or a file
+// that is open elsewhere: those stay as they are.
+Placement placeReportDraft(const std::string& draftName) {
+    if (MoveFileExA(draftName.c_str(), kReportFileName, MOVEFILE_REPLACE_EXISTING)) return Placement::Placed;
+    const DWORD error = GetLastError();
+    DeleteFileA(draftName.c_str());
+    if (error == ERROR_ACCESS_DENIED) return Placement::NameTaken;
+    errno = error == ERROR_DISK_FULL ? ENOSPC : EIO;
+    return Placement::Failed;
+}
+
+void removeReportDraft(const std::string& draftName) { DeleteFileA(draftName.c_str()); }
 
 }  // namespace vantorel::platform

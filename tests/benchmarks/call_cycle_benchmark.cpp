@@ -127,7 +127,7 @@ void BM_BlockSizeCheck(benchmark::State& state) {
 BENCHMARK(BM_BlockSizeCheck);
 
 // One four-byte field copied out of the block, as the reader copies each
-// int32: through the guard (a sigsetjmp without the mask), or plainly.
+// int32: through the guard (its own copy routine, known to its handler), or plainly.
 void BM_FieldCopy(benchmark::State& state) {
     GuardSwitch platform(state.range(0) != 0);
     ServedLink served(platform);

@@ -107,9 +107,10 @@ def scilab_environment():
     return env
 
 
-def _scilab_command(directory, body, library):
+def _scilab_command(directory, body, library, prelude):
     script = os.path.join(directory, "test.sce")
     with open(script, "w") as f:
+        f.write(prelude)
         f.write(load_statement(library))
         f.write(body)
         f.write("\nmprintf(\"END\\n\");\n")
@@ -141,20 +142,21 @@ def _printed_lines(output):
 class RunningScilab:
     """Scilab started on body after loading the gateway, in directory, with
     no terminal, and left running; finish() returns the lines it printed.
-    A test may act on the host while a call is under way."""
+    A test may act on the host while a call is under way. prelude runs
+    before the gateway is loaded."""
 
-    def __init__(self, directory, body, library=None):
+    def __init__(self, directory, body, library=None, prelude=""):
         self.process = subprocess.Popen(
-            _scilab_command(directory, body, library), cwd=directory, env=scilab_environment(),
+            _scilab_command(directory, body, library, prelude), cwd=directory, env=scilab_environment(),
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 
     def finish(self, timeout=120):
         return _printed_lines(session_output(self.process, timeout))
 
 
-def run_scilab(directory, body, library=None, timeout=120):
+def run_scilab(directory, body, library=None, timeout=120, prelude=""):
     """Runs body as RunningScilab does and waits for the lines it printed."""
-    return RunningScilab(directory, body, library).finish(timeout)
+    return RunningScilab(directory, body, library, prelude).finish(timeout)
 
 
 class ScilabTest(HostDirectoryTest):

@@ -1,6 +1,6 @@
-"""What the gateway finds when it loads: an ID that is a FIFO, and a
-semaphore file left empty. Loading goes on in both, and every call says
-what went wrong; nothing hangs and nothing raises a signal."""
+"""What the gateway finds when it loads: an ID that is a FIFO or a line
+without end, and a semaphore file left empty. Loading goes on in each, and
+every call says what went wrong; nothing hangs and nothing raises a signal."""
 import os
 import unittest
 
@@ -8,6 +8,7 @@ from peer import Semaphore, fresh_name, remove_objects, write_id
 from support import NO_EVENTS, NO_ID_FILE, ScilabTest, attempt
 
 CALLS = ["getNumberOfFeeds()", "logMessage('x')"]
+ID_TOO_LONG = "Internal error: the first line of the ID file is longer than any name of a shared memory object"
 
 
 def blocked(text):
@@ -22,6 +23,11 @@ class AttachFaults(ScilabTest):
     def test_id_that_is_a_fifo(self):
         os.mkfifo(os.path.join(self.dir, "ID"))
         self.assertEqual(self.calls(), blocked(NO_ID_FILE))
+
+    def test_id_without_a_line_break_is_read_no_further_than_any_name(self):
+        with open(os.path.join(self.dir, "ID"), "wb") as f:
+            f.write(b"n" * (64 << 20))
+        self.assertEqual(self.calls(), blocked(ID_TOO_LONG))
 
     def test_empty_semaphore_file(self):
         for empty in ("_in", "_out"):

@@ -1,6 +1,8 @@
 // The ID file as the link reads it, from arbitrary bytes: the text must be
 // exactly the leading run of bytes 0x20..0x7F, whatever follows it (no end
-// of line, control bytes, bytes above 0x7F, NULs, nothing at all).
+// of line, control bytes, bytes above 0x7F, NULs, nothing at all), and a
+// run longer than any object name is refused as too long, read no further
+// than one byte past that name.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,10 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::FILE* file = size == 0 ? std::fopen("/dev/null", "rb")
                                 : fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
     if (file == nullptr) std::abort();
-    const std::string id = vantorel::readIdFile(file).id;
+    const vantorel::IdFileContent content = vantorel::readIdFile(file);
+    const long read = std::ftell(file);
     std::fclose(file);
-    if (id != expectedId(data, size)) {
-        std::fprintf(stderr, "fuzz_id_file: read \"%s\", expected \"%s\"\n", id.c_str(), expectedId(data, size).c_str());
+    std::string expected = expectedId(data, size);
+    const bool tooLong = expected.size() > vantorel::kLongestId;
+    if (tooLong) expected.resize(vantorel::kLongestId);
+    if (content.id != expected || content.tooLong != tooLong || (tooLong && read > long(vantorel::kLongestId + 1))) {
+        std::fprintf(stderr, "fuzz_id_file: read \"%s\"%s, expected \"%s\"%s\n", content.id.c_str(),
+                     content.tooLong ? " (too long)" : "", expected.c_str(), tooLong ? " (too long)" : "");
         std::abort();
     }
     return 0;

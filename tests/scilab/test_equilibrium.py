@@ -75,10 +75,11 @@ class EquilibriumReply(ScilabTest):
 
     def test_zero_phases(self):
         self.serve(["ok i32 0 f64 7.5 f64 -0.25"])
-        # Scilab keeps no 0 x 1 shape: the labels are an empty string matrix.
+        # No labels: [], as Scilab's own functions give (an empty string
+        # matrix takes strcat down).
         body = (INIT + f"{outputs(5)} = getFeedEquilibrium(1);\n"
                 + "mprintf(\"%s %d\\n\", typeof(p), size(p, '*'));\n" + "".join(show(n) for n in NAMES[1:5]))
-        self.assertEqual(self.scilab(body), ["string 0", "VAL constant []", "VAL constant []", "VAL constant 7.5",
+        self.assertEqual(self.scilab(body), ["constant 0", "VAL constant []", "VAL constant []", "VAL constant 7.5",
                                              "VAL constant -0.25"])
 
     def check_reply_cut_after(self, k, size):

@@ -2,6 +2,8 @@
 the host found it while serving the request, and that no Report.txt is left
 in Scilab's directory after any outcome of the call."""
 import os
+import shutil
+import subprocess
 import unittest
 
 from scilab_harness import SHORT_WAIT_LIB, ScilabTest, attempt, request
@@ -20,7 +22,7 @@ REPORTS = [
 ]
 
 
-class Report(ScilabTest):
+class ReportTest(ScilabTest):
     def setUp(self):
         super().setUp()
         self.kept = os.path.join(self.dir, "kept")
@@ -40,6 +42,8 @@ class Report(ScilabTest):
     def assertNoReportLeft(self):
         self.assertFalse(os.path.lexists(os.path.join(self.dir, REPORT)))
 
+
+class Report(ReportTest):
     def test_file_holds_each_line_with_crlf_while_the_host_serves(self):
         self.serve_reports(["ok"] * len(REPORTS))
         # After each call, whether the file is still there.
@@ -130,6 +134,78 @@ class Report(ScilabTest):
                 self.host.stop()
                 self.host = None
                 os.unlink(path)
+
+    # A file under the name: the report is written as a new file of its own
+    # and takes the name's place, so nothing is written through a hard link;
+    # a file the user made read-only is left alone (root could write it).
+    def test_a_file_under_the_name_is_never_written_through(self):
+        other = os.path.join(self.dir, "other.txt")
+        path = os.path.join(self.dir, REPORT)
+
+        def hard_link():
+            with open(other, "w") as f:
+                f.write("keep me")
+            os.link(other, path)
+
+        def read_only():
+            with open(path, "w") as f:
+                f.write("keep me")
+            os.chmod(path, 0o444)
+
+        refused = "ERR setReport: failed to open temporary report file for writing"
+        # (what stands under the name, its making, the line printed, whether the host got the report)
+        cases = [("hard link", hard_link, "OK", True), ("read-only file", read_only, refused, False)]
+        for n, (kind, make, line, sent) in enumerate(cases):
+            with self.subTest(kind=kind):
+                make()
+                self.serve_reports(["ok"])
+                self.assertEqual(self.scilab(attempt('setReport("T", ["a" "b"])')), [line])
+                self.assertEqual(self.host.requests(), [request(3, b"T\0")] if sent else [])
+                if sent:
+                    self.assertEqual(self.kept_report(1), b"a\r\nb\r\n")
+                    self.assertNoReportLeft()
+                with open(other if kind == "hard link" else path) as f:
+                    self.assertEqual(f.read(), "keep me")
+                self.assertEqual([name for name in os.listdir(self.dir) if name.startswith(REPORT + ".")], [],
+                                 "a draft was left behind")
+                self.host.stop()
+                self.host = None
+                for leftover in (path, other):
+                    if os.path.lexists(leftover):
+                        os.unlink(leftover)
+                shutil.rmtree(self.kept, ignore_errors=True)
+
+
+class ReportOnAFullDisk(ReportTest):
+    """Scilab's directory on a file system of its own, too small for the
+    report (a tmpfs mounted for the test; it needs the right to mount)."""
+
+    SIZE = 256 * 1024
+
+    def setUp(self):
+        super().setUp()
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={self.SIZE}", "tmpfs", self.dir],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+        if not mounted:
+            super().tearDown()
+            self.skipTest("cannot mount a small file system here")
+
+    def tearDown(self):
+        code = self.host.stop() if self.host else 0
+        self.host = None
+        subprocess.run(["umount", self.dir], check=True)
+        super().tearDown()
+        self.assertEqual(code, 0, "the host did not exit cleanly")
+
+    def test_a_report_the_disk_cannot_hold_is_an_error_and_is_not_sent(self):
+        self.serve_reports(["ok", "ok"])
+        lines = self.scilab(attempt('setReport("big", strcat(string(1:100000)) + string(1:4)\')')
+                            + attempt('setReport("small", "x")'))
+        self.assertEqual(lines, ["ERR setReport: failed to write the temporary report file: No space left on device",
+                                 "OK"])
+        self.assertEqual(self.host.requests(), [request(3, b"small\0")])
+        self.assertEqual(self.kept_report(1), b"x\r\n")
+        self.assertEqual([name for name in os.listdir(self.dir) if name.startswith(REPORT)], [])
 
 
 if __name__ == "__main__":

@@ -34,7 +34,8 @@ class UnitQueries(ScilabTest):
         self.serve(['fail -3 "Unknown feed %s %d 100%"', 'fail 7 ""', "ok"])
         lines = self.scilab(attempt("getNumberOfFeeds()") + attempt("getUnitOperationName()")
                             + attempt("logMessage('after')"))
-        self.assertEqual(lines, ["ERR Unknown feed %s %d 100%", "ERR ", "OK"])
+        self.assertEqual(lines, ["ERR Unknown feed %s %d 100%",
+                                 "ERR getUnitOperationName: the unit operation reported a failure without a message", "OK"])
 
 
 class LogMessage(ScilabTest):

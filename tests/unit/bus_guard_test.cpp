@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <semaphore.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -15,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "hostlink/platform/bus_guard.h"
 #include "hostlink/platform/platform.h"
+#include "tests/common/blocking_sigbus_handler.h"
 
 namespace vantorel {
 namespace {
@@ -29,10 +32,10 @@ std::string uniqueName(const std::string& what) {
 // A host's block of three pages, mapped through the platform as attach maps it.
 class HostBlock {
 public:
-    explicit HostBlock(const std::string& what) : name_(uniqueName(what)) {
+    explicit HostBlock(const std::string& what, off_t size = kSize) : name_(uniqueName(what)) {
         fd_ = shm_open(("/" + name_).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
         EXPECT_GE(fd_, 0);
-        EXPECT_EQ(ftruncate(fd_, kSize), 0);
+        EXPECT_EQ(ftruncate(fd_, size), 0);
         mapping_ = posix().openMapping(name_);
         view_ = posix().mapView(mapping_);
         // The name goes at once: a death test's child ends without the
@@ -63,20 +66,39 @@ TEST(BusGuard, AccessesToABlockTruncatedUnderThemFail) {
     ASSERT_NE(view.base, nullptr);
     BlockAccess& access = posix().blockAccess();
     char bytes[64] = "status";
-    std::size_t copied = 0;
+    std::size_t found = 0;
     ASSERT_TRUE(access.copy(view.base + 4096, bytes, sizeof bytes));
     ASSERT_TRUE(access.copy(view.base + 4096 - 8, "12345678", 8));  // no NUL before the second page
-    ASSERT_TRUE(access.copyText(bytes, view.base + 4096, sizeof bytes, copied));
-    EXPECT_EQ(copied, 7u);
+    ASSERT_TRUE(access.findNul(view.base + 4096, sizeof bytes, found));
+    EXPECT_EQ(found, 6u);
 
     block.shrink(4096);  // the host keeps its first page only
     EXPECT_FALSE(block.stillBacked());
     EXPECT_TRUE(access.copy(bytes, view.base, sizeof bytes)) << "the first page is still there";
     EXPECT_FALSE(access.copy(bytes, view.base + 4096, sizeof bytes));
     EXPECT_FALSE(access.copy(view.base + 2 * 4096, bytes, sizeof bytes));
-    EXPECT_FALSE(access.copyText(bytes, view.base + 4096 - 8, 64, copied)) << "a text running into the lost page";
+    EXPECT_FALSE(access.findNul(view.base + 4096 - 8, 64, found)) << "a text running into the lost page";
     // A read that ends just before the lost page is whole.
     EXPECT_TRUE(access.copy(bytes, view.base + 4096 - sizeof bytes, sizeof bytes));
+}
+
+// Large copies take another way through the guard's copy: the same holds.
+TEST(BusGuard, LargeAccessesToABlockTruncatedUnderThemFail) {
+    constexpr std::size_t kLarge = std::size_t(4) << 20;
+    HostBlock block("large", kLarge);
+    const platform::View view = block.view();
+    ASSERT_NE(view.base, nullptr);
+    BlockAccess& access = posix().blockAccess();
+    std::vector<char> bytes(kLarge, 'x');
+    std::size_t found = 0;
+    ASSERT_TRUE(access.copy(view.base, bytes.data(), kLarge));
+    ASSERT_TRUE(access.copy(bytes.data(), view.base + 3, kLarge - 3));
+    EXPECT_EQ(bytes[kLarge - 4], 'x');
+    block.shrink(kLarge / 4);
+    EXPECT_FALSE(access.copy(bytes.data(), view.base, kLarge));
+    EXPECT_FALSE(access.copy(view.base + 1, bytes.data(), kLarge - 1));
+    EXPECT_FALSE(access.findNul(view.base, kLarge, found));
+    EXPECT_TRUE(access.copy(bytes.data(), view.base + 1, kLarge / 4 - 1)) << "what is left is whole";
 }
 
 TEST(BusGuard, ATruncatedSemaphoreFailsItsOperationsAtOnce) {
@@ -171,6 +193,67 @@ TEST_F(BusGuardDeathTest, WithTheDefaultBeforeAnUnguardedFaultKillsAsItDid) {
             static_cast<volatile std::byte*>(block.view().base)[0] = std::byte{1};
         },
         [](int status) { return WIFSIGNALED(status) ? WTERMSIG(status) == SIGBUS : WEXITSTATUS(status) != 0; }, "");
+}
+
+// ------------------------------------ beside handlers installed after it
+
+struct sigaction currentBusAction() {
+    struct sigaction current {};
+    sigaction(SIGBUS, nullptr, &current);
+    return current;
+}
+
+bool busBlocked() {
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    return sigismember(&mask, SIGBUS) == 1;
+}
+
+// A handler above the guard that blocks SIGBUS while it runs and calls the
+// one that was there before it, as another library's may.
+struct sigaction belowNeighbour;
+void neighbourHandler(int signal, siginfo_t* info, void* context) { belowNeighbour.sa_sigaction(signal, info, context); }
+void installNeighbour() { testing::installBlockingSigbusHandler(neighbourHandler, &belowNeighbour); }
+
+TEST_F(BusGuardDeathTest, TheHandlerBeforeIsBackOnceNothingIsWatched) {
+    EXPECT_EXIT(
+        {
+            installHandlerThatExits(9);
+            const struct sigaction before = currentBusAction();
+            for (int load = 0; load < 2; ++load) {  // a gateway loaded again guards again
+                {
+                    HostBlock block("restored");
+                    if (!platform::bus_guard::installed() || currentBusAction().sa_sigaction == before.sa_sigaction)
+                        _exit(1);
+                    block.shrink(0);
+                    char bytes[8];
+                    if (posix().blockAccess().copy(bytes, block.view().base, sizeof bytes)) _exit(2);
+                }
+                if (platform::bus_guard::installed() || currentBusAction().sa_sigaction != before.sa_sigaction)
+                    _exit(3);
+            }
+            raise(SIGBUS);  // straight to the handler before: the guard is not in the way
+        },
+        ::testing::ExitedWithCode(9), "");
+}
+
+TEST_F(BusGuardDeathTest, UnderAHandlerThatBlocksSigbusEveryFaultIsRecovered) {
+    EXPECT_EXIT(
+        {
+            installHandlerThatExits(10);
+            {
+                HostBlock block("beneath");
+                installNeighbour();
+                block.shrink(0);
+                char bytes[8];
+                for (int fault = 0; fault < 2; ++fault)
+                    if (posix().blockAccess().copy(bytes, block.view().base, sizeof bytes) || busBlocked()) _exit(1);
+            }
+            // The neighbour still calls the guard, which stays and passes on.
+            if (!platform::bus_guard::installed()) _exit(2);
+            raise(SIGBUS);
+        },
+        ::testing::ExitedWithCode(10), "");
 }
 
 }  // namespace

@@ -201,10 +201,13 @@ TEST_F(CompoundProperties, ConstantWithAnyOtherFlagGivesAColumnOfTexts) {
             run(L"getCompoundConstant");
             EXPECT_TRUE(messages().empty()) << flag;
             ASSERT_EQ(scilabDoubleAssigned(1), 2);
-            ASSERT_EQ(scilabDoubleVarType(2), sci_strings);
+            // No compounds: [], never an empty string matrix.
+            ASSERT_EQ(scilabDoubleVarType(2), n == 0 ? sci_matrix : sci_strings);
             EXPECT_EQ(scilabDoubleVarRows(2), static_cast<int>(n));
-            EXPECT_EQ(scilabDoubleVarCols(2), 1);
-            EXPECT_EQ(sd::strings(2), std::vector<std::string>(texts.begin(), texts.begin() + n));
+            EXPECT_EQ(scilabDoubleVarCols(2), n == 0 ? 0 : 1);
+            if (n != 0) {
+                EXPECT_EQ(sd::strings(2), std::vector<std::string>(texts.begin(), texts.begin() + n));
+            }
         }
     }
 }

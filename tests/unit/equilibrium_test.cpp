@@ -275,10 +275,14 @@ TEST_P(EquilibriumDecode, FiveResultsFromTheReply) {
     };
 
     const int labels = at(1);
-    ASSERT_EQ(scilabDoubleVarType(labels), sci_strings);
-    EXPECT_EQ(scilabDoubleVarRows(labels), phases);
-    EXPECT_EQ(scilabDoubleVarCols(labels), 1);
-    EXPECT_EQ(sd::strings(labels), c.phases);
+    if (phases == 0) {
+        expectReal(labels, 0, 0, {});  // no labels: [], never an empty string matrix
+    } else {
+        ASSERT_EQ(scilabDoubleVarType(labels), sci_strings);
+        EXPECT_EQ(scilabDoubleVarRows(labels), phases);
+        EXPECT_EQ(scilabDoubleVarCols(labels), 1);
+        EXPECT_EQ(sd::strings(labels), c.phases);
+    }
     expectReal(at(2), phases, 1, reply.phaseValues);
     // Scilab stores column-major, so the host's order (compound by compound,
     // each over all phases) is the storage order of a phases x compounds
@@ -310,8 +314,10 @@ TEST_F(Equilibrium, ZeroPhasesTakeTheSingleValuesFromOffsets8And16) {
     sd::pushDouble(4);
     run(L"getFeedEquilibrium");
     ASSERT_TRUE(messages().empty());
+    // No phase labels: [], never an empty string matrix.
+    EXPECT_EQ(scilabDoubleVarType(2), sci_matrix);
     EXPECT_EQ(scilabDoubleVarRows(2), 0);
-    EXPECT_EQ(scilabDoubleVarCols(2), 1);
+    EXPECT_EQ(scilabDoubleVarCols(2), 0);
     EXPECT_EQ(scilabDoubleVarRows(4), 0);
     EXPECT_EQ(scilabDoubleVarCols(4), 2);
     EXPECT_EQ(*scilabDoubleVarReal(5), 7.5);

@@ -112,12 +112,9 @@ public:
             if (!platform_.touch(write, write ? to : from, count)) return false;
             return BlockAccess::copy(to, from, count);
         }
-        bool copyText(char* to, const void* from, std::size_t count, std::size_t& copied) override {
-            const std::size_t touchAt = platform_.touches.size();
-            if (!platform_.touch(false, from, count)) return false;
-            BlockAccess::copyText(to, from, count, copied);
-            if (platform_.recordTouches && copied != 0) platform_.touches[touchAt].length = copied;
-            return true;
+        bool findNul(const void* from, std::size_t count, std::size_t& found) override {
+            if (!platform_.touch(false, from, count, true)) return false;
+            return BlockAccess::findNul(from, count, found);
         }
 
     private:
@@ -130,9 +127,10 @@ public:
         const auto* p = static_cast<const std::byte*>(at);
         return p >= block.data() && p < block.data() + block.size();
     }
-    bool touch(bool write, const void* at, std::size_t length) {
+    // A scan (looking for a text's NUL) decodes nothing and is not recorded.
+    bool touch(bool write, const void* at, std::size_t length, bool scan = false) {
         if (!write && beforeEachRead) beforeEachRead(block);
-        if (recordTouches) {
+        if (recordTouches && !scan) {
             const NotCounted notCounted;
             touches.push_back({write, std::size_t(static_cast<const std::byte*>(at) - block.data()), length});
         }

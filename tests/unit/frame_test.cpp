@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -117,12 +118,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ------------------------------------------------------- call failures shown
 
+// An empty text would be an error without a message: it gets one of ours.
 TEST_F(Frame, HostFailureTextIsPrintedAsItCame) {
-    for (const std::string text : {"Feed 3 does not exist", "100% %s %d", ""}) {
+    for (const auto& [text, shown] : std::vector<std::pair<std::string, std::string>>{
+             {"Feed 3 does not exist", "Feed 3 does not exist\n"},
+             {"100% %s %d", "100% %s %d\n"},
+             {"", "getNumberOfFeeds: the unit operation reported a failure without a message\n"}}) {
         nextCall();
         platform.replyWith(-2, textBytes(text));
         run(L"getNumberOfFeeds");
-        EXPECT_EQ(messages(), (std::vector<Message>{error999(text + "\n")}));
+        EXPECT_EQ(messages(), (std::vector<Message>{error999(shown)}));
         EXPECT_EQ(scilabDoubleAssignedCount(), 0);
     }
 }
@@ -345,6 +350,31 @@ INSTANTIATE_TEST_SUITE_P(
                     "getNumberOfProducts: the reply runs past the end of the shared memory block\n"},
         OutsideCase{L"getNumberOfFeeds", bytes({1, 0, 0, 0, 'n', 'o', ' ', 'N', 'U', 'L'}),
                     "getNumberOfFeeds: the reply runs past the end of the shared memory block\n"}));
+
+// A text without its NUL in a large block is found to have none before
+// anything is copied: the call allocates no more than it does in a small one.
+TEST_F(Frame, ATextWithoutItsNulInALargeBlockIsNotCopied) {
+    for (const auto& [status, function] : std::vector<std::pair<int, const wchar_t*>>{
+             {0, L"getUnitOperationName"}, {0, L"getPropertyUnitOfMeasure"}, {1, L"getNumberOfFeeds"}}) {
+        const std::string name(function, function + std::wcslen(function));
+        std::vector<long> allocations;
+        for (const std::size_t size : {std::size_t(64), std::size_t(32) << 20}) {
+            nextCall();
+            std::vector<std::byte> block(size, std::byte{'x'});
+            storeInt32(block.data(), status);
+            platform.block = block;
+            resetModuleState(platform, dir, "H1");
+            platform.host = [&block](std::vector<std::byte>& b) { b = block; };
+            if (name == "getPropertyUnitOfMeasure") sd::pushString("enthalpy");
+            failAllocation(0);
+            run(function);
+            allocations.push_back(countedAllocations());
+            EXPECT_EQ(messages(), (std::vector<Message>{
+                                      error999(name + ": the reply runs past the end of the shared memory block\n")}));
+        }
+        EXPECT_EQ(allocations[1], allocations[0]) << name;
+    }
+}
 
 // ---------------------------------------------- texts the host writes over
 

@@ -8,6 +8,7 @@
 
 #include "fake_platform.h"
 #include "hostlink/host_link.h"
+#include "hostlink/id_file.h"
 #include "hostlink/messages.h"
 #include "tests/common/temp_dir.h"
 
@@ -53,6 +54,28 @@ INSTANTIATE_TEST_SUITE_P(
                       IdCase{"TrailingSpacesKept", "name  \n", "name  "},
                       IdCase{"SpaceAndPunctuationKept", " a-b.c_d~ \n", " a-b.c_d~ "}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The name is read no further than the longest name an object can have: a
+// file of megabytes without a line break costs a few hundred bytes' read.
+TEST(IdFile, ANameLongerThanAnyObjectNameIsRefusedUnread) {
+    const std::string longest(kLongestId, 'n');
+    for (const auto& [bytes, tooLong] : std::vector<std::pair<std::string, bool>>{
+             {longest + "\n", false}, {longest, false}, {longest + "n", true}, {longest + std::string(8 << 20, 'n'), true}}) {
+        TempDir dir;
+        FakePlatform platform;
+        HostLink link(platform);
+        const std::string path = dir.write("ID", bytes);
+        link.attach(path.c_str());
+        EXPECT_EQ(link.initError(), tooLong ? msg::kIdTooLong : "") << bytes.size();
+        EXPECT_EQ(platform.log.empty(), tooLong);
+
+        std::FILE* file = std::fopen(path.c_str(), "r");
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(readIdFile(file).tooLong, tooLong);
+        EXPECT_LE(std::ftell(file), long(kLongestId + 1)) << "read past the longest name";
+        std::fclose(file);
+    }
+}
 
 TEST(IdFile, MissingFileIsAnAttachFailureWithoutPlatformCalls) {
     TempDir dir;

@@ -2,7 +2,10 @@
 // request, its deletion after every outcome of the call, the arguments it
 // refuses, and the line containers shrinking to a shorter report.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -290,6 +293,52 @@ TEST_F(ReportNameTaken, AFifoIsNotWaitedOn) {
     ASSERT_EQ(mkfifo(kReportFileName, 0600), 0);
     expectRefusedUntouched();
     EXPECT_EQ(std::filesystem::status(kReportFileName).type(), std::filesystem::file_type::fifo);
+}
+
+// A file the user made read-only is not replaced (root could write it).
+TEST_F(ReportNameTaken, AReadOnlyFileIsNeitherWrittenNorRemoved) {
+    std::ofstream(kReportFileName) << "keep me";
+    std::filesystem::permissions(kReportFileName, std::filesystem::perms::owner_read);
+    expectRefusedUntouched();
+    EXPECT_EQ(reportFile(), "keep me");
+}
+
+// The report takes the name's place: the file behind a hard link keeps
+// what it held under its other name.
+TEST_F(Report, AHardLinkUnderTheNameIsNotWrittenThrough) {
+    std::ofstream("other.txt") << "keep me";
+    std::filesystem::create_hard_link("other.txt", kReportFileName);
+    hostReadsTheReport();
+    sd::pushString("T");
+    sd::pushString("new");
+    run(L"setReport");
+    EXPECT_TRUE(messages().empty()) << ::testing::PrintToString(messages());
+    EXPECT_EQ(seen, "new\r\n");
+    expectFileDeleted();
+    std::ifstream other("other.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), std::istreambuf_iterator<char>()), "keep me");
+}
+
+// A report the file system refuses part of (here: past the process's file
+// size limit, as a full disk would) is an error that names the cause; the
+// host is not told of a cut report and no draft is left behind.
+TEST_F(Report, AReportThatCannotBeWrittenWholeIsNotSent) {
+    struct rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit small = before;
+    small.rlim_cur = 4096;
+    const auto previous = signal(SIGXFSZ, SIG_IGN);  // the write fails instead of killing
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    hostReadsTheReport();
+    sd::pushString("T");
+    sd::pushStrings(1, 2, {std::string(3000, 'a'), std::string(3000, 'b')});
+    run(L"setReport");
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, previous);
+    EXPECT_EQ(messages(),
+              (std::vector<Message>{error999("setReport: failed to write the temporary report file: File too large\n")}));
+    EXPECT_EQ(requestsSent(), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(".")) << "a draft or a report was left behind";
 }
 
 // An existing regular file is emptied and written, as it always was.

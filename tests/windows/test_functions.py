@@ -169,6 +169,21 @@ class Functions(WineTest):
             self.assertEqual(f.read(), "in = out\r\n\r\ncaf\u00e9\r\n".encode())
         self.assertFalse(os.path.exists(os.path.join(self.dir, "Report.txt")))
 
+    def test_report_through_a_hard_link_leaves_the_other_file_alone(self):
+        other = os.path.join(self.dir, "other.txt")
+        with open(other, "w") as f:
+            f.write("keep me")
+        os.link(other, os.path.join(self.dir, "Report.txt"))
+        kept = self.subdir("kept")
+        self.serve(["ok"], keep_reports=kept)
+        lines = self.drive(REGISTER_ALL + ['call setReport "T" ["a" "b"]'])
+        self.assertEqual(call_lines(lines), ["call setReport", "  returned 0"])
+        with open(os.path.join(kept, "report-1.txt"), "rb") as f:
+            self.assertEqual(f.read(), b"a\r\nb\r\n")
+        with open(other) as f:
+            self.assertEqual(f.read(), "keep me")
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "Report.txt")))
+
     def test_host_that_never_answers(self):
         # The short-wait build; with no display the time-out question
         # cannot be shown, which counts as Cancel.
