@@ -1,5 +1,6 @@
 #include "emulator/feed_answers.h"
 
+#include "emulator/flash_conditions.h"
 #include "model/liquid_liquid.h"
 
 namespace vantorel::emulator {
@@ -8,7 +9,7 @@ model::Result<model::FlashResult> flashFeed(const model::Mixture& mixture, const
     auto flash = twoLiquids ? model::flashTPWithTwoLiquids(mixture, feed.temperature, feed.pressure, feed.composition)
                             : model::flashTP(mixture, feed.temperature, feed.pressure, feed.composition);
     if (!flash) return model::fail("feed " + feed.name + ": " + flash.error());
-    return flash;
+    return settled(std::move(flash).value());
 }
 
 Reply feedProperty(const model::Mixture& mixture, const Feed& feed, const Term& term, bool twoLiquids) {

@@ -62,10 +62,19 @@ model::Result<model::FlashResult> flashAt(const model::Mixture& mixture, std::sp
     using model::FlashVariable;
     const bool temperatureFirst = *variableA == FlashVariable::temperature && *variableB == FlashVariable::pressure;
     const bool pressureFirst = *variableA == FlashVariable::pressure && *variableB == FlashVariable::temperature;
-    if (twoLiquids && (temperatureFirst || pressureFirst))
-        return model::flashTPWithTwoLiquids(mixture, temperatureFirst ? first.value : second.value,
-                                            temperatureFirst ? second.value : first.value, composition);
-    return model::flash(mixture, {*variableA, first.value}, {*variableB, second.value}, composition);
+    auto flash = twoLiquids && (temperatureFirst || pressureFirst)
+                     ? model::flashTPWithTwoLiquids(mixture, temperatureFirst ? first.value : second.value,
+                                                    temperatureFirst ? second.value : first.value, composition)
+                     : model::flash(mixture, {*variableA, first.value}, {*variableB, second.value}, composition);
+    if (!flash) return flash;
+    return settled(std::move(flash).value());
+}
+
+model::FlashResult settled(model::FlashResult flash) {
+    double& v = flash.vapourFraction;
+    if (v < kSettledVapourFraction) v = 0.0;
+    if (v > 1.0 - kSettledVapourFraction) v = 1.0;
+    return flash;
 }
 
 }  // namespace vantorel::emulator

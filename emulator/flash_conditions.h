@@ -18,7 +18,16 @@ struct NamedCondition {
     double value;           // in its unit
 };
 
-// Flashes the composition at the pair, in either order. Refuses an unknown
+// Below this much of one phase a split is the other phase alone: what is
+// left is the solver's rounding (1e-14 of vapour at a bubble point), which
+// a script would otherwise be given as a phase and a summary would show.
+inline constexpr double kSettledVapourFraction = 1e-10;
+
+// The flash with a vapour fraction within kSettledVapourFraction of 0 or 1
+// set to that bound.
+model::FlashResult settled(model::FlashResult flash);
+
+// Flashes the composition at the pair, in either order (settled). Refuses an unknown
 // or repeated name and an unsolved pair, saying which pairs are solved; a
 // flash that fails gives the model's text.
 // With twoLiquids (the unit names a second liquid) a TP flash looks for

@@ -35,11 +35,12 @@ const KindRow& rowOf(ParameterKind kind) {
 }
 
 // What the script writes for a value of the parameter's kind, shown with
-// its current value.
+// its current value where that makes a clear example (a real's current
+// value, often 0, would read as the value to pass).
 std::string scilabLiteral(const ParameterValue& value) {
     switch (value.kind) {
-    case ParameterKind::real: return model::formatNumber(value.real);
-    case ParameterKind::integer: return "int32(" + std::to_string(value.integer) + ")";
+    case ParameterKind::real: return "a real number such as 1.5";
+    case ParameterKind::integer: return "an integer such as int32(" + std::to_string(value.integer) + ")";
     case ParameterKind::boolean: return "%t or %f";
     case ParameterKind::text: return "a string such as \"" + value.text + "\"";
     }

@@ -72,7 +72,10 @@ Json streamsJson(const StreamTable& table) {
 
 std::string summaryText(const Unit& unit, const RunResult& result) {
     std::string out = unit.name + ": ";
-    out += result.end.completed ? "the script ran to its end\n" : "the script stopped: " + result.end.error + "\n";
+    const RunEnd& end = result.end;
+    out += !end.completed        ? "the script stopped: " + end.error + "\n"
+           : end.ended.empty() ? std::string("the script ran to its end\n")
+                               : "the script ended Scilab with " + end.ended + "\n";
     return out + summaryBody(unit, result);
 }
 
@@ -140,6 +143,7 @@ std::string resultsJson(const Unit& unit, const RunResult& result) {
     const Json document = {{"unit", unit.name},
                            {"completed", result.end.completed},
                            {"error", result.end.completed ? Json(nullptr) : Json(result.end.error)},
+                           {"ended", textOrNull(result.end.ended)},
                            {"errorLocation", locationJson(result.end.location)},
                            {"products", products},
                            {"streams", streamsJson(result.streams)},

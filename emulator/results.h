@@ -24,9 +24,16 @@ struct ErrorLocation {
 
 // How the script's run ended.
 struct RunEnd {
+    RunEnd() = default;
+    RunEnd(bool completed, std::string error, std::optional<ErrorLocation> location = std::nullopt,
+           std::string ended = {})
+        : completed(completed), error(std::move(error)), location(std::move(location)), ended(std::move(ended)) {}
+
     bool completed = false;  // the script ran to its end
     std::string error;       // why not: Scilab's message with its line, or a failure of the run itself
     std::optional<ErrorLocation> location;  // when Scilab said where
+    // A completed run that ended Scilab itself before the script's end: "quit at line 4 of main.sce".
+    std::string ended;
 };
 
 struct RunResult {
@@ -41,7 +48,8 @@ std::string summaryText(const Unit& unit, const RunResult& result);
 // The same without its first line (how it ended), for a face that says that its own way.
 std::string summaryBody(const Unit& unit, const RunResult& result);
 
-// {"unit", "completed", "error", "errorLocation": {"file", "line",
+// {"unit", "completed", "error", "ended" (null, or "quit at line 4 of
+// main.sce"), "errorLocation": {"file", "line",
 // "function", "functionLine", "builtin", "where"} or null,
 // "products": [{"name", "set", "flow", "composition", "temperature",
 // "pressure", "vaporFraction", "enthalpy"}], "streams": {"units": {...},

@@ -17,7 +17,10 @@ StreamFigures figuresOf(const model::Mixture& mixture, double temperature, doubl
     const double molarMass = composition.size() == mixture.size()
                                  ? model::meanMolecularWeight(mixture.compounds(), composition)
                                  : kNoValue;
-    return {temperature, pressure, vaporFraction, flow, flow * molarMass, flow * molarEnthalpy, std::move(composition)};
+    // No flow carries no mass and no enthalpy: 0, not the -0 that 0 x -25312 J/mol gives.
+    const auto perFlow = [flow](double perMole) { return flow == 0.0 ? 0.0 : flow * perMole; };
+    return {temperature, pressure, vaporFraction, flow, perFlow(molarMass), perFlow(molarEnthalpy),
+            std::move(composition)};
 }
 
 double figure(const StreamFigures& s, std::size_t row) {

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "emulator/key_path.h"
 #include "emulator/unit_checks.h"
 #include "model/compound_database.h"
 #include "model/formation_reference.h"
@@ -444,38 +445,11 @@ std::vector<T> objectList(ObjectReader& root, const char* key, bool allowEmpty, 
     return items;
 }
 
-// Steps of a key path: names and [index]es.
-std::optional<std::vector<std::variant<std::string, std::size_t>>> pathSteps(std::string_view path) {
-    std::vector<std::variant<std::string, std::size_t>> steps;
-    std::size_t i = 0;
-    while (i < path.size()) {
-        if (path[i] == '[') {
-            const std::size_t close = path.find(']', i);
-            if (close == std::string_view::npos || close == i + 1) return std::nullopt;
-            std::size_t index = 0;
-            for (std::size_t j = i + 1; j < close; ++j) {
-                if (path[j] < '0' || path[j] > '9') return std::nullopt;
-                index = index * 10 + std::size_t(path[j] - '0');
-            }
-            steps.emplace_back(index);
-            i = close + 1;
-            if (i < path.size() && path[i] == '.') ++i;
-            continue;
-        }
-        const std::size_t end = std::min(path.find_first_of(".[", i), path.size());
-        if (end == i) return std::nullopt;
-        steps.emplace_back(std::string(path.substr(i, end - i)));
-        i = end < path.size() && path[end] == '.' ? end + 1 : end;
-    }
-    if (steps.empty()) return std::nullopt;
-    return steps;
-}
-
 // Sets the value at path; an object may gain a key, a list only changes an
 // element it has.
 Status applyOverride(Json& document, const Override& change) {
     const auto steps = pathSteps(change.path);
-    if (!steps) return fail("is not a key path such as feeds[0].temperature");
+    if (!steps) return fail("is not a key path such as feeds[0].temperature or parameters[NAME].value");
     Json* at = &document;
     for (std::size_t i = 0; i < steps->size(); ++i) {
         const bool last = i + 1 == steps->size();
@@ -484,9 +458,17 @@ Status applyOverride(Json& document, const Override& change) {
             if (!last && !at->contains(*key)) return fail("has no key \"" + *key + "\"");
             at = &(*at)[*key];
         } else {
-            const std::size_t index = std::get<std::size_t>((*steps)[i]);
-            if (!at->is_array() || index >= at->size()) return fail("has no element " + std::to_string(index));
-            at = &(*at)[index];
+            if (!at->is_array()) return fail("does not lead through a list");
+            // A list's elements by name: objects by their "name", texts by themselves.
+            std::vector<std::string> names;
+            for (const Json& item : *at)
+                names.push_back(item.is_string()                                       ? item.get<std::string>()
+                                : item.is_object() && item.contains("name") && item["name"].is_string()
+                                    ? item["name"].get<std::string>()
+                                    : std::string());
+            const model::Result<std::size_t> position = positionIn(names, (*steps)[i]);
+            if (!position) return fail(position.error());
+            at = &(*at)[*position];
         }
     }
     const Json parsed = Json::parse(change.value, nullptr, false);

@@ -17,6 +17,7 @@ constexpr std::uint32_t kPollMs = 100;
 // Tries before giving up: a taken name is rare, a creation that always
 // fails (no shared memory at all) must not loop for ever.
 constexpr int kNameAttempts = 32;
+constexpr char kNamePrefix[] = "vantorel-";
 
 // The name's line, then the line that names this process where there is one.
 std::string idFileContent(const std::string& name, const HostSystem& system) {
@@ -26,8 +27,16 @@ std::string idFileContent(const std::string& name, const HostSystem& system) {
     return content;
 }
 
-// The process a living host's ID file names, from its second line.
+// The process a living host's ID file names.
 std::optional<HostProcess> livingHost(const std::filesystem::path& idFile, const HostSystem& system) {
+    const std::optional<HostProcess> process = hostNamedIn(idFile, system);
+    if (process && system.processLives(*process)) return process;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<HostProcess> hostNamedIn(const std::filesystem::path& idFile, const HostSystem& system) {
     const std::optional<std::string> text = system.readIdFile(idFile);
     if (!text) return std::nullopt;
     const std::size_t first = text->find('\n');
@@ -35,12 +44,8 @@ std::optional<HostProcess> livingHost(const std::filesystem::path& idFile, const
     std::string_view line = std::string_view(*text).substr(first + 1);
     line = line.substr(0, line.find('\n'));
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::optional<HostProcess> process = parseHostProcessLine(line);
-    if (process && system.processLives(*process)) return process;
-    return std::nullopt;
+    return parseHostProcessLine(line);
 }
-
-}  // namespace
 
 std::optional<std::string> readIdFileText(const std::filesystem::path& path) {
     constexpr std::size_t kMost = 4096;
@@ -67,7 +72,40 @@ NameSource defaultNameSource() {
         return std::string(text);
     }();
     static std::atomic<unsigned> counter{0};
-    return [] { return "vantorel-" + token + "-" + std::to_string(counter++); };
+    return [] { return std::string(kNamePrefix) + token + "-" + std::to_string(counter++); };
+}
+
+NameSource ownedNameSource() {
+    static const std::string owner = [] {
+        const std::optional<HostProcess> self = thisHostProcess();
+        return self ? "-" + std::to_string(self->pid) + "-" + std::to_string(self->startTime) : std::string();
+    }();
+    return [plain = defaultNameSource()] { return plain() + owner; };
+}
+
+std::optional<HostProcess> ownerOfName(std::string_view name) {
+    if (!name.starts_with(kNamePrefix)) return std::nullopt;
+    name.remove_prefix(std::string_view(kNamePrefix).size());
+    // TOKEN-COUNTER-PID-START: the last two fields are the owner.
+    std::vector<std::string_view> fields;
+    for (std::size_t at = 0;;) {
+        const std::size_t dash = name.find('-', at);
+        fields.push_back(name.substr(at, dash == std::string_view::npos ? dash : dash - at));
+        if (dash == std::string_view::npos) break;
+        at = dash + 1;
+    }
+    if (fields.size() != 4) return std::nullopt;
+    return parseHostProcessLine(std::string(fields[2]) + " " + std::string(fields[3]));
+}
+
+std::vector<std::string> removeObjectsOfEndedHosts(const HostSystem& system) {
+    std::vector<std::string> removed;
+    for (const std::string& id : system.standingIds())
+        if (const std::optional<HostProcess> owner = ownerOfName(id); owner && system.processEnded(*owner)) {
+            system.removeObjects(id);
+            removed.push_back(id);
+        }
+    return removed;
 }
 
 BlockServer::BlockServer(BlockServerConfig config, std::string name, std::unique_ptr<HostObjects> objects)

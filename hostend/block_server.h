@@ -20,6 +20,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/result.h"
 #include "hostend/platform/host_platform.h"
@@ -52,6 +54,15 @@ using NameSource = std::function<std::string()>;
 // "vantorel-" + a token of this process + "-" + a counter.
 NameSource defaultNameSource();
 
+// The same, then, where this process can be named (POSIX), "-PID-START" as
+// the ID file's second line gives them: the name carries its owner, and
+// once it has ended, removeObjectsOfEndedHosts takes what it left. For the
+// emulator's hosts; the scripted host's tests keep a killed host's objects.
+NameSource ownedNameSource();
+
+// The owner a default name carries; nullopt for any other name.
+std::optional<HostProcess> ownerOfName(std::string_view name);
+
 // The whole file, up to a size no ID file reaches; nullopt when it cannot be read.
 std::optional<std::string> readIdFileText(const std::filesystem::path& path);
 void removeIdFileQuietly(const std::filesystem::path& path);
@@ -67,7 +78,19 @@ struct HostSystem {
     std::function<std::optional<std::string>(const std::filesystem::path& path)> readIdFile = readIdFileText;
     std::function<bool(const HostProcess& process)> processLives = hostProcessLives;
     std::function<void(const std::filesystem::path& path)> removeIdFile = removeIdFileQuietly;
+    std::function<bool(const HostProcess& process)> processEnded = hostProcessEnded;
+    std::function<std::vector<std::string>()> standingIds = standingObjectIds;
+    std::function<void(const std::string& name)> removeObjects = removeHostObjects;
 };
+
+// The host an ID file's second line names, living or not; nullopt when it
+// has no such line (another host) or cannot be read.
+std::optional<HostProcess> hostNamedIn(const std::filesystem::path& idFile, const HostSystem& system = {});
+
+// Removes the objects of every owned name whose owner has ended for certain
+// (a host killed before its clean-up); a living host's are never touched.
+// Returns the names removed.
+std::vector<std::string> removeObjectsOfEndedHosts(const HostSystem& system = {});
 
 // Something the server noticed and went on from (a request cut by the
 // block's end), as a line of text.

@@ -3,7 +3,7 @@
 # root it runs apt-get itself; otherwise it prints the line to run.
 #   install-deps.sh linux    what the Linux build and the demo need
 #   install-deps.sh all      that, the Windows cross build and Wine, GNU
-#                            parallel for the sweep tests, the fuzz
+#                            parallel and Slurm for the sweep tests, the fuzz
 #                            build, and what the Scilab toolbox is built and
 #                            tested with (make package, make test)
 set -euo pipefail
@@ -18,8 +18,9 @@ windows_packages=(
   g++-mingw-w64-x86-64 g++-mingw-w64-i686
   wine64 wine32:i386
 )
-# The tests run a sweep's job file with GNU parallel.
-sweep_packages=(parallel)
+# The tests run a sweep's job file with GNU parallel, and as a job array on
+# a single-node Slurm they start themselves (its credentials by munge).
+sweep_packages=(parallel slurm-wlm munge)
 # The fuzz targets: clang and its libFuzzer and sanitizer runtimes.
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 # The toolbox: the full Scilab builds its loader and help (tbx_build_loader,

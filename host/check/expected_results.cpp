@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "common/exact_number.h"
 #include "host/engine/file_text.h"
 
 namespace vantorel::host {
@@ -52,11 +53,7 @@ Tolerance toleranceOf(const ExpectedResults& expected, const std::string& key) {
 
 std::string shown(const Json* value) {
     if (!value) return "(none)";
-    if (value->is_number_float()) {
-        char text[40];
-        std::snprintf(text, sizeof text, "%.10g", value->get<double>());
-        return text;
-    }
+    if (value->is_number_float()) return exactNumberText(value->get<double>());
     return value->dump(-1, ' ', false, kReplaceInvalid);
 }
 
@@ -152,10 +149,17 @@ Result<ExpectedResults> readExpectedResults(const fs::path& file) {
     ExpectedResults expected;
     expected.results = document["results"];
     for (auto it = document.begin(); it != document.end(); ++it) {
-        static const char* const known[] = {"results", "tolerance", "tolerances", "unit", "script", "set"};
+        static const char* const known[] = {"results", "tolerance", "tolerances", "unit", "script", "set", "timeout"};
         if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }) ==
             std::end(known))
-            return fail(name + ": unknown key " + it.key() + " (results, tolerance, tolerances, unit, script, set)");
+            return fail(name + ": unknown key " + it.key() +
+                        " (results, tolerance, tolerances, unit, script, set, timeout)");
+    }
+    if (document.contains("timeout")) {
+        const Json& timeout = document["timeout"];
+        if (!timeout.is_number() || !(timeout.get<double>() > 0) || !std::isfinite(timeout.get<double>()))
+            return fail(name + ": timeout: expected a number of seconds above 0");
+        expected.timeout = timeout.get<double>();
     }
     if (document.contains("tolerance")) {
         Result<Tolerance> t = readTolerance(document["tolerance"], "tolerance", expected.tolerance);

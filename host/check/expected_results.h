@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,8 @@ struct ExpectedResults {
     // What the test command runs, as the file names it (relative to its folder); empty when not named.
     std::string unit, script;
     std::vector<std::string> sets;
+    // "timeout": the case's own limit in seconds (over test --timeout); none when not given.
+    std::optional<double> timeout;
 };
 
 // Reads and checks an expected-results file.

@@ -42,6 +42,59 @@ bool endedUnreaped(pid_t pid, siginfo_t& info) {
     return info.si_pid != 0;
 }
 
+// The read end of a pipe whose write end this process alone holds, open
+// for as long as it lives: a keeper (below) sees the pipe's end once this
+// process is gone, however it went (SIGKILL, a crash). -1 when no pipe
+// could be made, and no keeper then looks.
+int lifeline() {
+    static const int readEnd = [] {
+        int ends[2];
+        return pipe2(ends, O_CLOEXEC) == 0 ? ends[0] : -1;
+    }();
+    return readEnd;
+}
+
+// In the forked child, which leads the child's process group: starts the
+// program in the group, then keeps it until it ends, and ends like it (the
+// same exit code, or the same signal). If this process is gone first, the
+// keeper kills the whole group, itself with it: a Scilab whose host was
+// killed does not spin on for ever. The kernel's parent-death signal
+// cannot do this: scilab-cli is a shell script that starts scilab-cli-bin
+// as a child of its own (the signal does not pass to it), and the signal
+// comes when the thread that forked ends, not this process. Only
+// async-signal-safe calls: this process may have other threads.
+[[noreturn]] void keepProgram(const ChildCommand& command, char* const* argv, char* const* envp, int life) {
+    // Our handlers (interruption.h) are not the keeper's: a signal ends it.
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
+    const pid_t program = fork();
+    if (program == 0) {
+        if (chdir(command.directory.c_str()) != 0) _exit(126);
+        const int in = open("/dev/null", O_RDONLY);
+        if (in >= 0) dup2(in, 0);
+        if (command.output >= 0) dup2(command.output, 1);
+        if (command.errors >= 0) dup2(command.errors, 2);
+        execve(argv[0], argv, envp);
+        _exit(127);
+    }
+    if (program < 0) _exit(127);
+    // Nothing of ours stays open here but the lifeline: not the pipes and
+    // files of this run or of others, whose readers wait for their end.
+    if (life > 3) close_range(3, static_cast<unsigned>(life) - 1, 0);
+    close_range(life >= 3 ? static_cast<unsigned>(life) + 1 : 3, ~0U, 0);
+    for (;;) {
+        int status = 0;
+        if (waitpid(program, &status, WNOHANG) == program) {
+            if (WIFSIGNALED(status)) {
+                signal(WTERMSIG(status), SIG_DFL);
+                kill(getpid(), WTERMSIG(status));
+            }
+            _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+        }
+        pollfd gone{life, POLLIN, 0};
+        if (poll(&gone, life >= 0 ? 1 : 0, kLookMs) > 0 && gone.revents != 0) kill(0, SIGKILL);
+    }
+}
+
 Result<int> reap(pid_t pid) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0)
@@ -61,6 +114,7 @@ Result<pid_t> startChild(const ChildCommand& command) {
     for (std::string& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
 
+    const int life = lifeline();
     const pid_t pid = fork();
     if (pid < 0) return fail(std::string("cannot start ") + command.argv.front() + ": " + std::strerror(errno));
     if (pid == 0) {
@@ -70,13 +124,7 @@ Result<pid_t> startChild(const ChildCommand& command) {
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
         signal(SIGPIPE, SIG_DFL);  // an ignored signal stays ignored across exec
-        if (chdir(command.directory.c_str()) != 0) _exit(126);
-        const int in = open("/dev/null", O_RDONLY);
-        if (in >= 0) dup2(in, 0);
-        if (command.output >= 0) dup2(command.output, 1);
-        if (command.errors >= 0) dup2(command.errors, 2);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
+        keepProgram(command, argv.data(), envp.data(), life);
     }
     setpgid(pid, pid);  // also here, so that the group exists before we may signal it
     return pid;

@@ -34,7 +34,9 @@ struct ChildExit {
 };
 
 // Starts the child with /dev/null as its input; a failure when it cannot be.
-// A program that cannot be executed exits with 127.
+// A program that cannot be executed exits with 127. The process returned
+// leads the group and keeps the program (child_process.cpp), ending as it
+// ends; should this process die first, the whole group is killed.
 Result<pid_t> startChild(const ChildCommand& command);
 
 // Waits for the child; on an interruption or at the time-out its group is

@@ -1,8 +1,12 @@
 #include "host/engine/file_text.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -16,11 +20,54 @@ Result<std::string> readFileText(const std::filesystem::path& file) {
     return text.str();
 }
 
-Status writeFileText(const std::filesystem::path& file, const std::string& text) {
+namespace {
+
+Status writeDirectly(const std::filesystem::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
     if (!out) return fail("cannot write " + file.string());
+    return {};
+}
+
+}  // namespace
+
+Status writeFileText(const std::filesystem::path& file, const std::string& text) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    // A pipe or a device (/dev/stdout) is written as it is; a link, through to its file.
+    if (fs::exists(status) && !fs::is_regular_file(status)) return writeDirectly(file, text);
+    const fs::path target = fs::exists(status) ? fs::canonical(file, ec) : fs::absolute(file);
+    // Whole or not at all: a reader never sees half of it, nor a failed write the old text cut short.
+    std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) return fail("cannot write " + file.string() + ": " + std::strerror(errno));
+    if (fs::exists(status)) fchmod(fd, static_cast<mode_t>(status.permissions()));
+    else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
+    const bool written = writeAll(fd, text);
+    if (close(fd) != 0 || !written || std::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int lost = errno;
+        unlink(temporary.c_str());
+        return fail("cannot write " + file.string() + ": " + std::strerror(lost));
+    }
+    return {};
+}
+
+Status checkWritable(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) return fail("cannot write " + file.string() + ": it is a folder");
+    if (fs::exists(file, ec))
+        return access(file.c_str(), W_OK) == 0 ? Status{} : fail("cannot write " + file.string() + ": " + std::strerror(errno));
+    const fs::path folder = fs::absolute(file).parent_path();
+    if (!fs::is_directory(folder, ec)) return fail("cannot write " + file.string() + ": there is no folder " + folder.string());
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+        return fail("cannot write " + file.string() + ": " + std::strerror(errno));
     return {};
 }
 

@@ -10,7 +10,9 @@
 namespace vantorel::host {
 
 // prefix names the folder ("vantorel-run"); what names it in the failure
-// ("cannot make a working directory: ...").
+// ("cannot make a working directory: ..."). The first call of a process
+// removes the run and slot folders there whose ID file names a host that
+// has ended (one killed before its clean-up).
 Result<std::filesystem::path> freshFolder(std::string_view prefix, std::string_view what);
 
 }  // namespace vantorel::host

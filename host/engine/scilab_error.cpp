@@ -3,6 +3,8 @@
 #include <regex>
 #include <vector>
 
+#include "host/engine/scilab_prelude.h"
+
 namespace vantorel::host {
 namespace {
 
@@ -95,7 +97,8 @@ std::optional<ScilabError> lastScilabError(std::string_view output, const fs::pa
     std::vector<Frame> frames;
     for (std::size_t i = begin; i < end; ++i) {
         Frame frame = *frameOf(lines[i]);
-        if (frame.function.empty() && sameFile(frame.file, wrapper)) continue;
+        // The wrapper's own lines, and the functions it defines (scilab_prelude.h).
+        if (sameFile(frame.file, wrapper) || (frame.file.empty() && isPreludeFunction(frame.function))) continue;
         frames.push_back(frame);
     }
     emulator::ErrorLocation& at = error.location;
@@ -114,6 +117,11 @@ std::optional<ScilabError> lastScilabError(std::string_view output, const fs::pa
         if (at.file.empty() && at.function.empty()) at.line = chosen->line;
     }
     return error;
+}
+
+std::string lastOutputLine(std::string_view output) {
+    std::string said(output.substr(0, output.find_last_not_of(" \t\r\n") + 1));
+    return said.substr(said.find_last_of('\n') + 1);
 }
 
 std::string errorText(const ScilabError& error) {

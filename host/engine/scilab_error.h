@@ -34,6 +34,10 @@ struct ScilabError {
 std::optional<ScilabError> lastScilabError(std::string_view output, const std::filesystem::path& script,
                                            const std::filesystem::path& wrapper);
 
+// The last line of output that is not blank: what a script that ended
+// Scilab without an error report said last.
+std::string lastOutputLine(std::string_view output);
+
 // "MESSAGE (line 4 of main.sce)", "MESSAGE (in sin, line 3 of function f,
 // line 4 of main.sce)": the summary's one-line form.
 std::string errorText(const ScilabError& error);

@@ -7,11 +7,15 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
+#include <random>
 #include <sstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "emulator/unit_operation.h"
@@ -20,6 +24,7 @@
 #include "host/engine/fresh_folder.h"
 #include "host/engine/interruption.h"
 #include "host/engine/scilab_error.h"
+#include "host/engine/scilab_prelude.h"
 #include "host/engine/serving_thread.h"
 
 namespace vantorel::host {
@@ -30,41 +35,41 @@ namespace fs = std::filesystem;
 constexpr char kStatusFile[] = "run-status.txt";
 constexpr char kWrapperFile[] = "run.sce";
 
-// Loads the gateway, runs the script and writes that it ended. An error is
-// left to reach Scilab's top level, which reports it with its line and
-// function (scilab_error.h), writes no status and ends Scilab; the script's
-// own variables never meet the wrapper's.
-std::string wrapperScript(const fs::path& loader, const fs::path& script, const fs::path& status) {
-    return "exec(" + scilabString(loader.string()) + ", -1);\n"
+// Loads the gateway and the prelude (scilab_prelude.h), runs the script
+// and writes that it ended. An error is left to reach Scilab's top level,
+// which reports it with its line and function (scilab_error.h), writes no
+// status and ends Scilab; the script's own variables never meet the
+// wrapper's.
+// Before the script, it prints the marker line: what Scilab printed before
+// (the blank lines of ATOMS loading its toolboxes) is not the script's.
+std::string wrapperScript(const fs::path& loader, const std::vector<std::string>& phases, const fs::path& script,
+                          const fs::path& status, const std::string& marker) {
+    return "exec(" + scilabString(loader.string()) + ", -1);\n" + scriptPrelude(phases, status) +
+           "mprintf(\"%s\\n\", " + scilabString(marker) + ");\n"
            "exec(" + scilabString(script.string()) + ", -1);\n"
-           "mputl(\"completed\", " + scilabString(status.string()) + ");\n";
-}
-
-std::vector<std::string> readLines(const fs::path& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+           "mputl(\"" + kCompletedStatus + "\", " + scilabString(status.string()) + ");\n";
 }
 
 // How the script ended, from the status the wrapper wrote, Scilab's error
 // output and its exit.
 emulator::RunEnd scriptEnd(const fs::path& statusFile, const fs::path& script, const fs::path& wrapper,
                            const std::string& errors, int waitStatus) {
-    const std::vector<std::string> status = readLines(statusFile);
-    if (!status.empty() && status[0] == "completed") return {true, "", std::nullopt};
+    if (std::optional<emulator::RunEnd> said = statusEnd(statusFile, script, errors)) return *said;
     return endWithoutCompletion(errors, script, wrapper, waitStatus);
 }
 
-// Passes what Scilab writes to its error output on to destination and keeps
-// its last kKeptErrorBytes (where the report of an error that ended it
-// lies). Stops at the end of the pipe, or once Scilab has ended and the
-// pipe stays quiet (a process the script left running may hold it open).
-class ErrorTee {
+// Passes what Scilab writes to a pipe on to destination and keeps its last
+// kKeptErrorBytes (of its error output: where the report of an error that
+// ended it lies). Stops at the end of the pipe, or once Scilab has ended and
+// the pipe stays quiet (a process the script left running may hold it open).
+// With a start marker, the blank lines before the marker's line, and that
+// line, are left out.
+class ScilabTee {
 public:
-    ErrorTee(int readEnd, int destination)
-        : readEnd_(readEnd), destination_(destination), thread_([this] { pump(); }) {}
-    ~ErrorTee() { finish(); }
+    ScilabTee(int readEnd, int destination, std::string startMarker = {})
+        : readEnd_(readEnd), destination_(destination), marker_(std::move(startMarker)),
+          thread_([this] { pump(); }) {}
+    ~ScilabTee() { finish(); }
 
     // Call once Scilab has ended; returns what was kept.
     std::string finish() {
@@ -89,16 +94,37 @@ private:
             }
             const ssize_t got = read(readEnd_, buffer, sizeof buffer);
             if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) return;
-            // Our own output gone or not, Scilab's report is kept.
-            writeAll(destination_, std::string_view(buffer, static_cast<std::size_t>(got)));
-            kept_.append(buffer, static_cast<std::size_t>(got));
-            if (kept_.size() > 2 * kKeptErrorBytes) kept_.erase(0, kept_.size() - kKeptErrorBytes);
+            if (got <= 0) return passOn({}, true);
+            passOn(std::string_view(buffer, static_cast<std::size_t>(got)), false);
         }
+    }
+
+    void passOn(std::string_view text, bool ended) {
+        std::string lines;
+        if (!marker_.empty()) {
+            // Line by line until the marker's; a line not yet whole waits, unless the pipe has ended.
+            beforeMarker_.append(text);
+            std::size_t start = 0;
+            for (std::size_t end; !marker_.empty() && (end = beforeMarker_.find('\n', start)) != std::string::npos;
+                 start = end + 1) {
+                const std::string_view line = std::string_view(beforeMarker_).substr(start, end - start);
+                if (line == marker_) marker_.clear();
+                else if (line.find_first_not_of(" \t\r") != std::string_view::npos) lines.append(line).append("\n");
+            }
+            beforeMarker_.erase(0, start);
+            if (marker_.empty() || ended) lines += std::exchange(beforeMarker_, {});
+            text = lines;
+        }
+        // Our own output gone or not, what Scilab wrote is kept.
+        writeAll(destination_, text);
+        kept_.append(text);
+        if (kept_.size() > 2 * kKeptErrorBytes) kept_.erase(0, kept_.size() - kKeptErrorBytes);
     }
 
     int readEnd_;
     int destination_;
+    std::string marker_;        // cleared once its line has come
+    std::string beforeMarker_;  // what came before it that is not yet a whole line
     std::atomic<bool> scilabEnded_{false};
     std::string kept_;
     std::thread thread_;
@@ -112,12 +138,24 @@ struct ScilabExit {
 // Starts Scilab in directory on the wrapper and watches it (child_process.h);
 // how it ended, or a failure when it could not be started. Its error output
 // is passed on (to ours, or to the output file) through a pipe we read.
-Result<ScilabExit> runScilab(const RunOptions& options, const fs::path& directory, const fs::path& wrapper) {
-    const Result<StartedScilab> started = startScilab(options, directory, wrapper);
-    if (!started) return started.failure();
-    ErrorTee tee(started->errors, started->output >= 0 ? started->output : STDERR_FILENO);
+Result<ScilabExit> runScilab(const RunOptions& options, const fs::path& directory, const fs::path& wrapper,
+                             const std::string& marker) {
+    // Its output to ours passes through a pipe of ours, which leaves out what came before the marker.
+    int output[2] = {-1, -1};
+    if (options.scilabOutput.empty() && pipe2(output, O_CLOEXEC) != 0)
+        return fail(std::string("cannot start Scilab: ") + std::strerror(errno));
+    const Result<StartedScilab> started = startScilab(options, directory, wrapper, output[1]);
+    if (output[1] >= 0) close(output[1]);
+    if (!started) {
+        if (output[0] >= 0) close(output[0]);
+        return started.failure();
+    }
+    std::optional<ScilabTee> printed;
+    if (output[0] >= 0) printed.emplace(output[0], STDOUT_FILENO, marker);
+    ScilabTee tee(started->errors, started->output >= 0 ? started->output : STDERR_FILENO);
     const Result<ChildExit> ended = superviseChild(started->pid, options.timeout);
     ScilabExit exit{ended ? *ended : ChildExit{}, tee.finish()};
+    if (printed) printed->finish();
     if (started->output >= 0) close(started->output);
     if (!ended) return ended.failure();
     if (couldNotExecute(*ended)) return fail("cannot run " + options.scilab.string());
@@ -143,11 +181,12 @@ emulator::RunEnd endWithoutCompletion(const std::string& errors, const fs::path&
         return {false, errorText(*error), error->location};
     if (WIFSIGNALED(waitStatus))
         return {false, "Scilab ended with signal " + std::to_string(WTERMSIG(waitStatus)), std::nullopt};
-    // No status: the script ended Scilab itself (quit or exit).
-    if (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0) return {true, "", std::nullopt};
+    // abort, quit and exit say so in the status (scilab_prelude.h): an end
+    // with no word and no error did not reach the script's end.
+    if (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0)
+        return {false, "Scilab ended before the script's end, with no error and no word of why", std::nullopt};
     // A report not in the form read (another language, say): its last line at least.
-    std::string said = errors.substr(0, errors.find_last_not_of(" \t\r\n") + 1);
-    said = said.substr(said.find_last_of('\n') + 1);
+    const std::string said = lastOutputLine(errors);
     return {false, "Scilab ended with exit code " + std::to_string(WEXITSTATUS(waitStatus)) +
                        (said.empty() ? "" : ": " + said),
             std::nullopt};
@@ -161,7 +200,16 @@ std::string stoppedText(ChildEnding ending, const RunOptions& options) {
     return "the script ran longer than the time-out of " + seconds.str() + " s (--timeout) and was stopped";
 }
 
-Result<StartedScilab> startScilab(const RunOptions& options, const fs::path& directory, const fs::path& script) {
+std::string randomToken() {
+    std::random_device device;
+    const std::uint64_t value = (std::uint64_t(device()) << 32) ^ device();
+    char text[32];
+    std::snprintf(text, sizeof text, "vantorel-%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+Result<StartedScilab> startScilab(const RunOptions& options, const fs::path& directory, const fs::path& script,
+                                  int given) {
     // Scilab makes its SCI_TMP_* directory in TMPDIR and leaves it when it is
     // killed: inside directory it goes with it.
     const fs::path scilabTemp = directory / "tmp";
@@ -170,7 +218,7 @@ Result<StartedScilab> startScilab(const RunOptions& options, const fs::path& dir
     if (ec) return fail("cannot make Scilab's temporary directory: " + ec.message());
 
     // Appending, so that Scilab's output and the errors passed on do not overwrite each other.
-    const int output = options.scilabOutput.empty()
+    const int output = given >= 0 || options.scilabOutput.empty()
                            ? -1
                            : open(options.scilabOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
     int errors[2];
@@ -182,7 +230,7 @@ Result<StartedScilab> startScilab(const RunOptions& options, const fs::path& dir
     const Result<pid_t> pid = startChild({.argv = {options.scilab.string(), "-nb", "-quit", "-f", script.string()},
                                           .directory = directory.string(),
                                           .environment = {"TMPDIR=" + scilabTemp.string()},
-                                          .output = output,
+                                          .output = given >= 0 ? given : output,
                                           .errors = errors[1]});
     close(errors[1]);
     if (!pid) {
@@ -207,11 +255,20 @@ Result<fs::path> findScilab(const std::string& given) {
 }
 
 Result<fs::path> findLoader(const std::string& given) {
+    if (!given.empty()) {
+        if (fs::is_regular_file(given)) return fs::absolute(given);
+        return fail("the gateway's loader was not found at " + given);
+    }
+    // Beside this program in a build tree; in the toolbox, wherever it was
+    // unpacked or installed, this program is bin/vantorel-host and the
+    // gateway's loader sci_gateway/loader.sce.
     std::error_code ignored;
-    const fs::path loader = !given.empty() ? fs::path(given) : fs::read_symlink("/proc/self/exe", ignored).parent_path() / "loader.sce";
-    if (fs::is_regular_file(loader)) return fs::absolute(loader);
-    return fail("the gateway's loader was not found at " + loader.string() +
-                (given.empty() ? " (give --gateway)" : ""));
+    const fs::path programs = fs::read_symlink("/proc/self/exe", ignored).parent_path();
+    const fs::path places[] = {programs / "loader.sce", (programs / ".." / "sci_gateway" / "loader.sce").lexically_normal()};
+    for (const fs::path& loader : places)
+        if (fs::is_regular_file(loader)) return loader;
+    return fail("the gateway's loader was not found at " + places[0].string() + " or " + places[1].string() +
+                " (give --gateway)");
 }
 
 emulator::RunResult runScript(const emulator::LoadedUnit& loaded, const RunOptions& options,
@@ -233,8 +290,10 @@ emulator::RunResult runScript(const emulator::LoadedUnit& loaded, const RunOptio
     } else {
         const fs::path statusFile = *directory / kStatusFile;
         const fs::path wrapper = *directory / kWrapperFile;
-        std::ofstream(wrapper) << wrapperScript(options.loader, fs::absolute(options.script), statusFile);
-        const Result<ScilabExit> exit = runScilab(options, *directory, wrapper);
+        const std::string marker = randomToken();
+        std::ofstream(wrapper) << wrapperScript(options.loader, loaded.unit.phases, fs::absolute(options.script),
+                                                statusFile, marker);
+        const Result<ScilabExit> exit = runScilab(options, *directory, wrapper, marker);
         const Status served = (*serving)->stop();
         serving->reset();
         if (ending && exit) *ending = exit->how.ending;

@@ -60,6 +60,9 @@ std::string stoppedText(ChildEnding ending, const RunOptions& options);
 // Of Scilab's error output, the end is kept: where the report of an error that ended it lies.
 inline constexpr std::size_t kKeptErrorBytes = 1 << 16;
 
+// "vantorel-" and 16 random hex digits: a marker no script prints by chance.
+std::string randomToken();
+
 struct StartedScilab {
     pid_t pid;
     int errors;  // the read end of the pipe that Scilab's error output goes into
@@ -67,15 +70,17 @@ struct StartedScilab {
 };
 
 // Scilab started in directory on a script (scilab-cli -nb -quit -f), its
-// temporary files in directory/tmp, its output to the options' output file
-// (appended to) or ours; a failure, with nothing left open, when it cannot be.
+// temporary files in directory/tmp, its output to output when one is given
+// (the caller's to close), else to the options' output file (appended to)
+// or ours; a failure, with nothing left open, when it cannot be.
 Result<StartedScilab> startScilab(const RunOptions& options, const std::filesystem::path& directory,
-                                  const std::filesystem::path& script);
+                                  const std::filesystem::path& script, int output = -1);
 
 // scilab-cli on PATH, or the one given; a failure when none can be run.
 Result<std::filesystem::path> findScilab(const std::string& given);
 
-// loader.sce beside this program (the build puts both in one directory), or the one given.
+// loader.sce beside this program (the build puts both in one directory), or
+// in the toolbox's sci_gateway beside its bin, or the one given.
 Result<std::filesystem::path> findLoader(const std::string& given);
 
 }  // namespace vantorel::host

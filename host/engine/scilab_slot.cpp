@@ -21,6 +21,7 @@
 #include "host/engine/fresh_folder.h"
 #include "host/engine/interruption.h"
 #include "host/engine/scilab_error.h"
+#include "host/engine/scilab_prelude.h"
 #include "host/engine/serving_thread.h"
 
 namespace vantorel::host {
@@ -48,10 +49,11 @@ constexpr std::chrono::milliseconds kExitGrace{2000};
 // "over FIT PROTECTED" says whether the gateway can still call the host
 // and how many variables are protected: one the script protected would
 // outlive the clear.
-std::string driverScript(const fs::path& driver, const fs::path& loader, const fs::path& fifo,
-                         const fs::path& runFolder, const fs::path& script, const std::string& token) {
+std::string driverScript(const fs::path& driver, const fs::path& loader, const std::vector<std::string>& phases,
+                         const fs::path& status, const fs::path& fifo, const fs::path& runFolder,
+                         const fs::path& script, const std::string& token) {
     const std::string f = scilabString(fifo.string());
-    return "exec(" + scilabString(loader.string()) + ", -1);\n"
+    return "exec(" + scilabString(loader.string()) + ", -1);\n" + scriptPrelude(phases, status) +
            "vantorel_slot_fd_ = mopen(" + f + ", \"rb\");\n"
            "mfprintf(0, \"\\n%s loaded %d\\n\", " + scilabString(token) + ", predef());\n"
            "while %t\n"
@@ -77,14 +79,6 @@ std::string driverScript(const fs::path& driver, const fs::path& loader, const f
            "    try, getNumberOfFeeds(); vantorel_slot_fit_ = 1; catch, vantorel_slot_fit_ = 0; end\n"
            "    mfprintf(0, \"\\n%s over %d %d\\n\", " + scilabString(token) + ", vantorel_slot_fit_, predef());\n"
            "end\n";
-}
-
-std::string randomToken() {
-    std::random_device device;
-    const std::uint64_t value = (std::uint64_t(device()) << 32) ^ device();
-    char text[32];
-    std::snprintf(text, sizeof text, "vantorel-%016llx", static_cast<unsigned long long>(value));
-    return text;
 }
 
 }  // namespace
@@ -139,6 +133,7 @@ Status ScilabSlot::start(const emulator::LoadedUnit& loaded) {
     host->serving = std::move(serving).value();
     host_ = std::move(host);
     compoundCount_ = loaded.unit.compounds.size();
+    phases_ = loaded.unit.phases;
 
     // The FIFO's only writer is ours, so that Scilab reads its end when we
     // are gone. Our own reader, held while the writer opens, keeps that
@@ -151,7 +146,8 @@ Status ScilabSlot::start(const emulator::LoadedUnit& loaded) {
     if (next_ < 0) return fail(std::string("cannot open the slot's FIFO: ") + std::strerror(errno));
     token_ = randomToken();
     const fs::path driver = folder_ / kDriverFile;
-    std::ofstream(driver) << driverScript(driver, options_.loader, fifo, runFolder(), options_.script, token_);
+    std::ofstream(driver) << driverScript(driver, options_.loader, loaded.unit.phases, statusFile(), fifo, runFolder(),
+                                          options_.script, token_);
 
     const Result<StartedScilab> started = startScilab(options_, folder_, driver);
     if (!started) return started.failure();
@@ -173,6 +169,8 @@ Status ScilabSlot::start(const emulator::LoadedUnit& loaded) {
 }
 
 fs::path ScilabSlot::runFolder() const { return folder_ / "run"; }
+
+fs::path ScilabSlot::statusFile() const { return folder_ / "status.txt"; }
 
 void ScilabSlot::end() {
     if (next_ >= 0) close(next_), next_ = -1;
@@ -261,6 +259,7 @@ emulator::RunEnd ScilabSlot::runEnd(const Wait& wait, ChildEnding* ending) {
         return {false, stoppedText(wait.exit->ending, options_), std::nullopt};
     }
     if (wait.first) return {true, "", std::nullopt};  // the script's end was reached
+    if (std::optional<emulator::RunEnd> said = statusEnd(statusFile(), options_.script, wait.errors)) return *said;
     // Otherwise Scilab has ended: an error (its report frames the driver), or the script quit.
     return endWithoutCompletion(wait.errors, options_.script, folder_ / kDriverFile,
                                 wait.exit ? wait.exit->waitStatus : 0);
@@ -269,16 +268,20 @@ emulator::RunEnd ScilabSlot::runEnd(const Wait& wait, ChildEnding* ending) {
 emulator::RunResult ScilabSlot::run(const emulator::LoadedUnit& loaded, ChildEnding* ending) {
     if (ending) *ending = ChildEnding::Ended;
     emulator::RunResult result;
-    if (scilab_ >= 0 && loaded.unit.compounds.size() != compoundCount_) end();
+    // The gateway's buffers and the prelude's phases are this unit's.
+    if (scilab_ >= 0 && (loaded.unit.compounds.size() != compoundCount_ || loaded.unit.phases != phases_)) end();
     if (scilab_ < 0) {
         end();  // what is left of the last one
         if (const Status started = start(loaded); !started) {
             end();
+            // A signal that came while Scilab was starting stopped this run, as one that comes later does.
+            if (ending && interruptionSignal() != 0) *ending = ChildEnding::Interrupted;
             result.end = {false, started.error(), std::nullopt};
             return result;
         }
     }
     std::error_code ec;
+    fs::remove(statusFile(), ec);
     fs::remove_all(runFolder(), ec);
     fs::create_directory(runFolder(), ec);
     if (ec) {

@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/result.h"
 #include "emulator/results.h"
@@ -55,6 +56,7 @@ private:
     Status start(const emulator::LoadedUnit& loaded);
     void end();
     std::filesystem::path runFolder() const;
+    std::filesystem::path statusFile() const;  // where abort, quit and exit say so (scilab_prelude.h)
     ChildExit reapScilab(std::chrono::milliseconds grace);
     Wait awaitMarkers(const std::string& lastMarker, const std::string& firstMarker);
     emulator::RunEnd runEnd(const Wait& wait, ChildEnding* ending);
@@ -67,6 +69,7 @@ private:
     int errors_ = -1;  // Scilab's error output, where its reports and the markers come
     int output_ = -1;  // where Scilab's error output is passed on; -1: ours
     std::size_t compoundCount_ = 0;
+    std::vector<std::string> phases_;
     std::string token_;
     long protectedCount_ = 0;  // Scilab's protected variables once the gateway is loaded
 };

@@ -1,5 +1,8 @@
 #include "host/faces/face_options.h"
 
+#include <algorithm>
+#include <thread>
+
 #include <CLI/CLI.hpp>
 
 #include "host/option_names.h"
@@ -21,6 +24,8 @@ void addEmulatorOptions(CLI::App& app, EmulatorOptions& e) {
         ->type_name("SECONDS")
         ->check(CLI::PositiveNumber);
 }
+
+unsigned defaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 void addPlotOptions(CLI::App& app, std::string& plot, std::vector<std::string>& columns) {
     app.add_option("--plot", plot, "draw the CSV with gnuplot into an image (.svg or .png)")->type_name("FILE");

@@ -20,6 +20,9 @@ void addEmulatorOptions(CLI::App& app, EmulatorOptions& e);
 // --scilab and --gateway.
 void addScilabOptions(CLI::App& app, std::string& scilab, std::string& gateway);
 
+// What --jobs is by default: one per CPU.
+unsigned defaultJobs();
+
 // --plot and --plot-column.
 void addPlotOptions(CLI::App& app, std::string& plot, std::vector<std::string>& columns);
 

@@ -39,6 +39,7 @@ int runFace(const RunCommand& run) {
     Result<RunOptions> options = runOptions(run.emulator);
     if (!options) return failWith(kExitUsage, options.error());
     options->keepDirectory = run.keepDirectory;
+    if (const Status checks = checkRunCheck(run.check); !checks) return failWith(kExitUsage, checks.error());
     // Output files are opened before Scilab starts, so that a bad path costs no run.
     RunOutputs outputs;
     if (const Status opened = outputs.open(run.results, run.record); !opened)

@@ -1,8 +1,6 @@
 // The sweep face: a script over a grid of values of keys of the unit file
 // (sweep.h), in job slots here or as a job file for another engine.
 #include <CLI/CLI.hpp>
-#include <algorithm>
-#include <thread>
 
 #include "host/face.h"
 #include "host/faces/face_options.h"
@@ -13,7 +11,7 @@ namespace {
 
 class SweepFace final : public Face {
 public:
-    SweepFace() { sweep_.jobs = std::max(1u, std::thread::hardware_concurrency()); }
+    SweepFace() { sweep_.jobs = defaultJobs(); }
 
     CLI::App& add(CLI::App& app) override {
         CLI::App* sub = app.add_subcommand(
@@ -35,6 +33,9 @@ public:
                         "instead of running, write one shell command line per run to FILE, for GNU parallel or a "
                         "job array")
             ->type_name("FILE");
+        sub->add_flag("--slurm", sweep_.slurm,
+                      "with --emit-jobs: also FILE.sbatch, the job file as a Slurm job array (one task a run, one CPU "
+                      "each), for sbatch");
         sub->add_option("--runs-dir", sweep_.runsDir,
                         "with --emit-jobs: the folder of the runs' working directories (default: FILE.runs)")
             ->type_name("DIR");
@@ -44,6 +45,7 @@ public:
 
     std::string checkOptions() override {
         if (sweep_.csv.empty() && sweep_.emitJobs.empty()) return "sweep needs --csv, or --emit-jobs to run elsewhere";
+        if (sweep_.slurm && sweep_.emitJobs.empty()) return "--slurm writes a job array: give --emit-jobs FILE";
         if (!sweep_.emitJobs.empty() && (!sweep_.csv.empty() || !sweep_.plot.empty()))
             return "with --emit-jobs the runs happen elsewhere: give --csv and --plot to collect";
         return {};

@@ -11,6 +11,8 @@ namespace {
 
 class TestFace final : public Face {
 public:
+    TestFace() { test_.jobs = defaultJobs(); }
+
     CLI::App& add(CLI::App& app) override {
         CLI::App* sub =
             app.add_subcommand("test", "Runs every regression case (an expected-results file) found in PATHs.");
@@ -19,7 +21,13 @@ public:
             ->type_name("PATH");
         sub->add_option("--junit", test_.junit, "write a JUnit XML report for CI servers")->type_name("FILE");
         addScilabOptions(*sub, test_.scilab, test_.gateway);
-        sub->add_option("--jobs", test_.jobs, "cases at a time")->check(CLI::PositiveNumber);
+        sub->add_option("--jobs", test_.jobs, "cases at a time, each with a Scilab of its own (default: one per CPU)")
+            ->check(CLI::PositiveNumber);
+        sub->add_option("--timeout", test_.timeout,
+                        "ends a case that runs longer, as one that could not run (default: no limit; "
+                        "a case file's \"timeout\" is that case's own)")
+            ->type_name("SECONDS")
+            ->check(CLI::PositiveNumber);
         return *sub;
     }
 

@@ -1,7 +1,8 @@
 #include "host/serve/json_text.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "common/exact_number.h"
 
 namespace vantorel::host {
 
@@ -24,9 +25,7 @@ void appendJsonString(std::string& out, std::string_view bytes) {
 void appendJsonNumber(std::string& out, double value) {
     if (std::isnan(value)) return appendJsonString(out, "nan");
     if (std::isinf(value)) return appendJsonString(out, value > 0 ? "inf" : "-inf");
-    char text[32];  // the longest shortest form, "-2.2250738585072014e-308", is 24
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-    out.append(text, ec == std::errc() ? end : text);
+    out += exactNumberText(value);
 }
 
 }  // namespace vantorel::host

@@ -1,6 +1,10 @@
 #include "host/sweep/job_file.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
+
+#include "common/exact_number.h"
 
 #include "host/engine/file_text.h"
 #include "host/option_names.h"
@@ -31,10 +35,29 @@ std::string jobLine(const JobCommand& command, const SweepPlan& plan, const Swee
     line += option(kSetOption, plan.key + "=" + run.value);
     if (!command.scilab.empty()) line += option(kScilabOption, command.scilab);
     if (!command.gateway.empty()) line += option(kGatewayOption, command.gateway);
+    if (command.timeout > 0) line += option("--timeout", exactNumberText(command.timeout));
     return line + " " + kResultsOption + " " + kRunResultsFile + " >" + kRunOutputFile + " 2>&1\n";
 }
 
+// One task of the array per line of the job file, each its line run by sh.
+std::string slurmScript(const JobCommand& command, const fs::path& jobFile, const fs::path& runs, std::size_t count) {
+    std::string script = "#!/bin/sh\n"
+                         "# A job array of vantorel-host runs, one task a line of " + jobFile.filename().string() +
+                         "; then: vantorel-host collect " + shellQuoted(runs.string()) + " --csv FILE\n"
+                         "#SBATCH --job-name=vantorel-sweep\n"
+                         "#SBATCH --array=1-" + std::to_string(count) + "\n"
+                         "#SBATCH --ntasks=1\n"
+                         "#SBATCH --cpus-per-task=1\n";
+    // The run's own limit, and a minute for Scilab to start and end around it.
+    if (command.timeout > 0)
+        script += "#SBATCH --time=" + std::to_string(static_cast<long long>(std::ceil(command.timeout / 60)) + 1) + "\n";
+    return script + "#SBATCH --output=\"" + (runs / "slurm-%A_%a.out").string() + "\"\n" +
+           "sed -n \"${SLURM_ARRAY_TASK_ID}p\" " + shellQuoted(jobFile.string()) + " | sh\n";
+}
+
 }  // namespace
+
+fs::path slurmScriptOf(const fs::path& jobFile) { return fs::path(jobFile).replace_extension(".sbatch"); }
 
 std::string shellQuoted(std::string_view text) {
     std::string quoted = "'";
@@ -75,7 +98,9 @@ Status emitJobs(const JobCommand& given, const SweepPlan& givenPlan, const fs::p
     if (Status written = writeFileText(runs / kPlanFile, planText); !written) return written;
     std::string lines;
     for (const SweepPlan::Run& run : plan.runs) lines += jobLine(command, plan, run, runs);
-    return writeFileText(jobFile, lines);
+    if (Status written = writeFileText(jobFile, lines); !written) return written;
+    if (!command.slurm) return {};
+    return writeFileText(slurmScriptOf(jobFile), slurmScript(command, fs::absolute(jobFile), runs, plan.runs.size()));
 }
 
 Result<SweepPlan> readSweepPlan(const fs::path& runsFolder) {

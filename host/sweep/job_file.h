@@ -35,11 +35,18 @@ struct JobCommand {
     std::filesystem::path program;  // this vantorel-host
     std::filesystem::path unitFile, script;
     std::string scilab, gateway;  // passed on when given
+    double timeout = 0;           // seconds a run may take, passed on; 0: no limit
+    bool slurm = false;           // also the job array's sbatch script (slurmScriptOf)
 };
 
+// The sbatch script of a job file: FILE.sbatch beside it.
+std::filesystem::path slurmScriptOf(const std::filesystem::path& jobFile);
+
 // Writes the runs folder (which must not hold anything yet) and the job
-// file. Values that would break a line (a newline in a path or a value)
-// are refused.
+// file, and with command.slurm the sbatch script of a job array of one task
+// per line (one CPU each; with a time-out, its time limit), whose output
+// goes to the runs folder. Values that would break a line (a newline in a
+// path or a value) are refused.
 Status emitJobs(const JobCommand& command, const SweepPlan& plan, const std::filesystem::path& jobFile,
                 const std::filesystem::path& runsFolder);
 

@@ -92,7 +92,9 @@ Result<CollectedSweep> collectSweep(const fs::path& runsFolder) {
             result.end = {false, "no results in " + run.directory + " (the job did not run, or did not finish)", std::nullopt};
         } else if (Result<em::RunResult> read = readRunResults(file, loaded->unit)) {
             result = std::move(read).value();
+            sweep.stopped += !result.end.completed;
         } else {
+            ++sweep.missing;
             result.end = {false, read.error(), std::nullopt};
         }
         std::vector<std::string> row = csvRow({std::strtod(run.value.c_str(), nullptr)}, loaded->unit, result);
@@ -101,6 +103,14 @@ Result<CollectedSweep> collectSweep(const fs::path& runsFolder) {
         sweep.allCompleted = sweep.allCompleted && result.end.completed;
     }
     return sweep;
+}
+
+std::string collectedRunsText(const CollectedSweep& sweep) {
+    if (sweep.allCompleted) return "every one ran to its end";
+    std::string text;
+    if (sweep.stopped) text = std::to_string(sweep.stopped) + " stopped on an error (see the error column)";
+    if (sweep.missing) text += (text.empty() ? "" : ", ") + std::to_string(sweep.missing) + " without results";
+    return text;
 }
 
 }  // namespace vantorel::host

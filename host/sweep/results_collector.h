@@ -16,9 +16,14 @@ struct CollectedSweep {
     std::vector<std::string> header;
     std::vector<std::vector<std::string>> rows;  // in the plan's value order
     emulator::Unit unit;                         // as the first run had it
-    std::size_t missing = 0;                     // runs with no results file
+    std::size_t missing = 0;                     // runs with no results file, or one that cannot be read
+    std::size_t stopped = 0;                     // runs whose results say they did not complete
     bool allCompleted = true;
 };
+
+// "every one ran to its end", "2 stopped on an error (see the error
+// column), 1 without results": how the runs ended, each kind counted.
+std::string collectedRunsText(const CollectedSweep& sweep);
 
 // Every run of the plan, a run without results (not run, not finished, or
 // lost) as a row that did not complete and says so.

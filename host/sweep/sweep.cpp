@@ -7,11 +7,13 @@
 #include <mutex>
 #include <optional>
 
+#include "common/exact_number.h"
 #include "emulator/results.h"
 #include "emulator/unit_file.h"
 #include "host/diagnostics.h"
 #include "host/engine/file_text.h"
 #include "host/engine/interruption.h"
+#include "host/engine/output_claim.h"
 #include "host/engine/scilab_run.h"
 #include "host/engine/scilab_slot.h"
 #include "host/engine/worker_pool.h"
@@ -45,20 +47,23 @@ std::vector<std::string> plotColumns(const std::vector<std::string>& chosen, con
 int emitSweepJobs(const SweepCommand& sweep, const std::string& key, const std::vector<double>& values) {
     std::error_code ignored;
     const JobCommand command{fs::read_symlink("/proc/self/exe", ignored), sweep.emulator.unitFile, sweep.emulator.script,
-                             sweep.emulator.scilab, sweep.emulator.gateway};
+                             sweep.emulator.scilab, sweep.emulator.gateway, sweep.emulator.timeout, sweep.slurm};
     SweepPlan plan{key, sweep.emulator.sets, {}};
-    for (const double value : values) plan.runs.push_back({number(value), ""});
+    for (const double value : values) plan.runs.push_back({exactNumberText(value), ""});
     const fs::path runs = sweep.runsDir.empty() ? fs::path(sweep.emitJobs).replace_extension(".runs") : fs::path(sweep.runsDir);
     if (const Status emitted = emitJobs(command, plan, sweep.emitJobs, runs); !emitted)
         return failWith(kExitUsage, emitted.error());
     std::printf("%zu command lines in %s, their runs in %s; merge their results with: vantorel-host collect %s --csv FILE\n",
                 values.size(), sweep.emitJobs.c_str(), runs.c_str(), shellQuoted(runs.string()).c_str());
+    if (sweep.slurm)
+        std::printf("as a Slurm job array: sbatch %s\n", shellQuoted(slurmScriptOf(sweep.emitJobs).string()).c_str());
     return kExitOk;
 }
 
 // sweep --plot: the columns can be drawn (before the runs), and drawing them (after).
 Status checkSweepPlot(const SweepCommand& sweep, const std::vector<std::string>& keys, const em::Unit& unit) {
     if (sweep.plot.empty()) return {};
+    if (const Status writable = checkWritable(sweep.plot); !writable) return writable;
     return checkPlot(sweep.plot, csvHeader(keys, unit), plotColumns(sweep.plotColumns, unit));
 }
 
@@ -102,6 +107,8 @@ int runSweep(const SweepCommand& sweep) {
                                                 " also scales the feed's other fractions)");
             values.push_back(point.values[0]);
         }
+        const auto claims = claimOutputs({sweep.emitJobs, sweep.slurm ? slurmScriptOf(sweep.emitJobs) : fs::path()});
+        if (!claims) return failWith(kExitUsage, claims.error());
         return emitSweepJobs(sweep, grid->keys[0], values);
     }
     if (const Status plot = checkSweepPlot(sweep, grid->keys, units.front().unit); !plot)
@@ -109,6 +116,9 @@ int runSweep(const SweepCommand& sweep) {
     Result<RunOptions> options = runOptions(sweep.emulator);
     if (!options) return failWith(kExitUsage, options.error());
     options->scilabOutput = "/dev/null";  // parallel runs would mix their output
+    // Ours alone while the sweep runs: a second sweep given them is refused.
+    const auto claims = claimOutputs({sweep.csv, sweep.plot});
+    if (!claims) return failWith(kExitUsage, claims.error());
     Result<std::unique_ptr<SweepRows>> rows =
         SweepRows::open(sweep.csv, csvLine(csvHeader(grid->keys, units.front().unit)));
     if (!rows) return failWith(kExitUsage, rows.error());
@@ -155,6 +165,11 @@ int runSweep(const SweepCommand& sweep) {
 }
 
 int collectRuns(const CollectCommand& collect) {
+    for (const std::string& file : {collect.csv, collect.plot})
+        if (const Status writable = file.empty() ? Status{} : checkWritable(file); !writable)
+            return failWith(kExitUsage, writable.error());
+    const auto claims = claimOutputs({collect.csv, collect.plot});
+    if (!claims) return failWith(kExitUsage, claims.error());
     const Result<CollectedSweep> sweep = collectSweep(collect.runsDir);
     if (!sweep) return failWith(kExitUsage, sweep.error());
     const std::vector<std::string> columns = plotColumns(collect.plotColumns, sweep->unit);
@@ -163,9 +178,7 @@ int collectRuns(const CollectCommand& collect) {
     std::string text = csvLine(sweep->header);
     for (const std::vector<std::string>& row : sweep->rows) text += csvLine(row);
     if (const Status written = writeFileText(collect.csv, text); !written) return failWith(kExitUsage, written.error());
-    std::printf("%zu runs, %s%s; rows in %s\n", sweep->rows.size(),
-                sweep->allCompleted ? "every one ran to its end" : "some stopped on an error (see the error column)",
-                sweep->missing ? (", " + std::to_string(sweep->missing) + " without results").c_str() : "",
+    std::printf("%zu runs, %s; rows in %s\n", sweep->rows.size(), collectedRunsText(*sweep).c_str(),
                 collect.csv.c_str());
     if (!collect.plot.empty())
         if (const Status plot = plotCsv(collect.csv, collect.plot, columns); !plot) return failWith(kExitFailed, plot.error());

@@ -20,6 +20,7 @@ struct SweepCommand {
     unsigned jobs = 1;
     bool freshScilab = false;       // one Scilab per run, not one per job slot (scilab_slot.h)
     std::string emitJobs, runsDir;  // a job file for another engine instead of running (job_file.h)
+    bool slurm = false;             // with emitJobs: its Slurm job array script too
     std::string plot;               // an image of the CSV (sweep_plot.h)
     std::vector<std::string> plotColumns;
 };

@@ -1,8 +1,10 @@
 #include "host/sweep/sweep_csv.h"
 
-#include <cstdio>
 #include <optional>
 #include <utility>
+
+#include "common/exact_number.h"
+#include "emulator/key_path.h"
 
 namespace vantorel::host {
 
@@ -17,24 +19,7 @@ std::string csvField(const std::string& text) {
     return quoted + "\"";
 }
 
-// The unit of a feed's key (feeds[0].temperature: K), else none.
-std::string feedKeyUnit(const std::string& key) {
-    if (key.rfind("feeds[", 0) != 0) return "";
-    const std::pair<const char*, const char*> units[] = {
-        {"temperature", "K"}, {"pressure", "Pa"}, {"flow", "mol/s"}, {"composition", "-"}};
-    const std::string last = key.substr(key.rfind('.') + 1);
-    for (const auto& [name, unit] : units)
-        if (last.rfind(name, 0) == 0) return unit;
-    return "";
-}
-
 }  // namespace
-
-std::string number(double value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.10g", value);
-    return text;
-}
 
 // A column's name with its unit, "Liquid.temperature [K]"; none for a text.
 std::string withUnit(const std::string& name, const std::string& unit) {
@@ -45,7 +30,7 @@ std::string withUnit(const std::string& name, const std::string& unit) {
 // product's figures and each output parameter, each with its unit.
 std::vector<std::string> csvHeader(const std::vector<std::string>& keys, const em::Unit& unit) {
     std::vector<std::string> header;
-    for (const std::string& key : keys) header.push_back(withUnit(key, feedKeyUnit(key)));
+    for (const std::string& key : keys) header.push_back(withUnit(key, em::keyUnit(unit, key)));
     header.insert(header.end(), {"completed", "error"});
     const std::pair<const char*, const char*> figures[] = {
         {"flow", "mol/s"}, {"temperature", "K"}, {"pressure", "Pa"}, {"vaporFraction", "-"}, {"enthalpy", "J/mol"}};
@@ -61,7 +46,7 @@ std::vector<std::string> csvHeader(const std::vector<std::string>& keys, const e
 // A run that stopped leaves its figures blank: what it set before it stopped is no result.
 std::vector<std::string> csvRow(const std::vector<double>& values, const em::Unit& unit, const em::RunResult& result) {
     std::vector<std::string> row;
-    for (const double value : values) row.push_back(number(value));
+    for (const double value : values) row.push_back(exactNumberText(value));
     row.insert(row.end(), {result.end.completed ? "1" : "0", result.end.error});
     const bool completed = result.end.completed;
     for (std::size_t i = 0; i < unit.products.size(); ++i) {
@@ -70,9 +55,9 @@ std::vector<std::string> csvRow(const std::vector<double>& values, const em::Uni
         const auto& s = product ? product->state : std::nullopt;
         for (double figure : {s ? s->flow : 0, s ? s->temperature : 0, s ? s->pressure : 0,
                               s ? s->vaporFraction : 0, s ? s->enthalpy : 0})
-            row.push_back(s ? number(figure) : "");
+            row.push_back(s ? exactNumberText(figure) : "");
         for (std::size_t c = 0; c < unit.compounds.size(); ++c)
-            row.push_back(s && c < s->composition.size() ? number(s->composition[c]) : "");
+            row.push_back(s && c < s->composition.size() ? exactNumberText(s->composition[c]) : "");
     }
     for (const em::Parameter& p : result.outcome.parameters) {
         if (p.mode != em::ParameterMode::output) continue;
@@ -81,7 +66,7 @@ std::vector<std::string> csvRow(const std::vector<double>& values, const em::Uni
             continue;
         }
         switch (p.value.kind) {
-        case em::ParameterKind::real: row.push_back(number(p.value.real)); break;
+        case em::ParameterKind::real: row.push_back(exactNumberText(p.value.real)); break;
         case em::ParameterKind::integer: row.push_back(std::to_string(p.value.integer)); break;
         case em::ParameterKind::boolean: row.push_back(p.value.boolean ? "true" : "false"); break;
         case em::ParameterKind::text: row.push_back(p.value.text); break;

@@ -11,8 +11,6 @@
 
 namespace vantorel::host {
 
-// A figure as the CSV gives it: ten significant digits.
-std::string number(double value);
 // "Liquid.temperature [K]"; the name alone for a text.
 std::string withUnit(const std::string& name, const std::string& unit);
 std::vector<std::string> csvHeader(const std::vector<std::string>& keys, const emulator::Unit& unit);

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
-#include <regex>
+
+#include "common/exact_number.h"
+#include "emulator/key_path.h"
 
 namespace vantorel::host {
 namespace {
@@ -16,15 +18,8 @@ struct Axis {
     std::optional<std::pair<std::size_t, std::size_t>> fraction;  // feed and compound of a mole fraction
 };
 
-// Exactly, so that the unit file reads back the value swept.
-std::string exactNumber(double value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
-
 // KEY=FROM:TO:N as the key and its N values, evenly spaced.
-Result<Axis> parseAxis(const std::string& text) {
+Result<Axis> parseAxis(const std::string& text, const em::Unit& base) {
     const std::optional<em::Override> o = em::parseOverride(text);
     double from = 0, to = 0;
     int count = 0;
@@ -34,26 +29,28 @@ Result<Axis> parseAxis(const std::string& text) {
         return fail("--vary needs KEY=FROM:TO:N with N at least 1, not \"" + text + "\"");
     Axis axis{o->path, {}, std::nullopt};
     for (int i = 0; i < count; ++i) axis.values.push_back(count == 1 ? from : from + (to - from) * i / (count - 1));
-    static const std::regex fractionKey(R"(feeds\[(\d{1,9})\]\.composition\[(\d{1,9})\])");
-    if (std::smatch m; std::regex_match(axis.key, m, fractionKey))
-        axis.fraction = std::pair{std::stoul(m[1]), std::stoul(m[2])};
+    if (const em::Parameter* p = em::parameterAt(base, axis.key); p && p->mode == em::ParameterMode::output)
+        return fail("--vary " + axis.key + ": " + p->name +
+                    " is an output parameter, which the script sets: only inputs can be varied");
+    if (const auto fraction = em::moleFractionAt(base, axis.key)) {
+        if (!*fraction) return fail("--vary " + axis.key + ": " + fraction->error());
+        axis.fraction = **fraction;
+    }
     return axis;
 }
 
 // The feed's composition with compound c at value, the others scaled to keep the sum 1.
 Result<std::string> scaledComposition(const Axis& axis, const em::Unit& base, double value) {
     const auto [f, c] = *axis.fraction;
-    if (f >= base.feeds.size()) return fail("--vary " + axis.key + ": the unit has no feed " + std::to_string(f));
     const std::vector<double>& x = base.feeds[f].composition;
-    if (c >= x.size()) return fail("--vary " + axis.key + ": the unit has no compound " + std::to_string(c));
-    if (value < 0 || value > 1) return fail("--vary " + axis.key + ": a mole fraction lies in 0..1, not " + exactNumber(value));
+    if (value < 0 || value > 1) return fail("--vary " + axis.key + ": a mole fraction lies in 0..1, not " + exactNumberText(value));
     double others = 0;
     for (std::size_t i = 0; i < x.size(); ++i) others += i == c ? 0 : x[i];
     if (others <= 0 && value < 1)
         return fail("--vary " + axis.key + ": the feed's other mole fractions are all 0, so there is nothing to scale");
     std::string array = "[";
     for (std::size_t i = 0; i < x.size(); ++i)
-        array += (i ? ", " : "") + exactNumber(i == c ? value : others > 0 ? x[i] * (1 - value) / others : 0);
+        array += (i ? ", " : "") + exactNumberText(i == c ? value : others > 0 ? x[i] * (1 - value) / others : 0);
     return array + "]";
 }
 
@@ -63,7 +60,7 @@ Result<SweepGrid> sweepGrid(const std::vector<std::string>& varies, const em::Un
     if (varies.empty()) return fail("--vary is required");
     std::vector<Axis> axes;
     for (const std::string& text : varies) {
-        Result<Axis> axis = parseAxis(text);
+        Result<Axis> axis = parseAxis(text, base);
         if (!axis) return axis.failure();
         for (const Axis& other : axes) {
             if (other.key == axis->key) return fail("--vary " + axis->key + " is given twice");
@@ -82,7 +79,7 @@ Result<SweepGrid> sweepGrid(const std::vector<std::string>& varies, const em::Un
         for (std::size_t a = 0; a < axes.size(); ++a) {
             const double value = axes[a].values[at[a]];
             point.values.push_back(value);
-            std::string setting = exactNumber(value);
+            std::string setting = exactNumberText(value);
             std::string key = axes[a].key;
             if (axes[a].fraction) {
                 const Result<std::string> composition = scaledComposition(axes[a], base, value);

@@ -209,16 +209,16 @@ Status plotCsv(const fs::path& csv, const fs::path& image, const std::vector<std
            "set key below\n"
         << "plot for [i=2:" << indices->size() + 1 << "] ARG1 using 1:i with linespoints title columnheader(i)\n";
     if (!table) return fail("cannot write the data for gnuplot in " + scratch->string());
-    const fs::path target = fs::absolute(image);
-    if (Status drawn = runGnuplot({"-c", script.string(), data.string(), target.string(), header.front(),
+    // Drawn beside the data, then put in place whole (file_text.h).
+    const fs::path drawing = *scratch / ("image" + image.extension().string());
+    if (Status drawn = runGnuplot({"-c", script.string(), data.string(), drawing.string(), header.front(),
                                    yLabel(header, *indices)},
                                   *scratch / "errors.txt");
         !drawn)
         return drawn;
-    std::error_code error;
-    if (!fs::is_regular_file(target, error) || fs::file_size(target, error) == 0)
-        return fail("gnuplot wrote no image at " + image.string());
-    return {};
+    const Result<std::string> drawn = readFileText(drawing);
+    if (!drawn || drawn->empty()) return fail("gnuplot wrote no image for " + image.string());
+    return writeFileText(image, *drawn);
 }
 
 }  // namespace vantorel::host

@@ -1,5 +1,7 @@
 #include "host/sweep/sweep_rows.h"
 
+#include "host/engine/file_text.h"
+
 namespace vantorel::host {
 
 SweepRows::SweepRows(std::filesystem::path path, std::string header)
@@ -31,11 +33,11 @@ Status SweepRows::putInOrder() {
     std::lock_guard lock(mutex_);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path_, ec)) return {};  // a pipe keeps the order the runs ended in
-    // The same lines in another order: the same length, so nothing is left behind.
-    file_.seekp(static_cast<std::streamoff>(header_.size()));
-    for (const auto& [index, line] : lines_) file_ << line;
-    file_.flush();
-    return check();
+    // The same lines in another order, put in place whole.
+    std::string text = header_;
+    for (const auto& [index, line] : lines_) text += line;
+    file_.close();
+    return writeFileText(path_, text);
 }
 
 std::size_t SweepRows::rows() const {

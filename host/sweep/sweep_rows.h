@@ -25,7 +25,7 @@ public:
     // The line of the run at index (with its line break); any thread.
     Status add(std::size_t index, const std::string& line);
 
-    // Writes the rows again in index order over the same bytes.
+    // Writes the rows again in index order, the file replaced whole.
     Status putInOrder();
 
     std::size_t rows() const;

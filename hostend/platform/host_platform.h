@@ -46,6 +46,20 @@ std::optional<HostProcess> thisHostProcess();
 // start time it names, so that a reused id does not count).
 bool hostProcessLives(const HostProcess& process);
 
+// Whether that process has ended for certain (gone, a zombie, or its id
+// given to a process started since): what may be removed as the leftovers
+// of a host. /proc that cannot be read says neither. Win32: never.
+bool hostProcessEnded(const HostProcess& process);
+
+// The IDs whose objects stand on this machine, each once. POSIX: the names
+// under /dev/shm of a block, or of an event without its suffix; a host
+// killed before its clean-up leaves them there until the machine restarts.
+// Win32: none (its objects go with their last handle).
+std::vector<std::string> standingObjectIds();
+
+// Removes whichever of the block and the two events of name stand.
+void removeHostObjects(const std::string& name);
+
 // Whether a process of that id runs now, whatever its start time (and
 // when that cannot be told): the process emulate --stop-with waits for.
 bool processRuns(std::int32_t pid);

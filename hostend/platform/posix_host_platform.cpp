@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <set>
+#include <string_view>
 
 #include "hostend/platform/host_platform.h"
 #include "waits/process_stat.h"
@@ -120,6 +122,39 @@ std::optional<HostProcess> thisHostProcess() {
 bool hostProcessLives(const HostProcess& process) {
     const platform::ProcessStat stat = platform::readProcessStat("/proc/" + std::to_string(process.pid) + "/stat");
     return stat.state == platform::ProcessStat::State::Running && stat.startTime == process.startTime;
+}
+
+bool hostProcessEnded(const HostProcess& process) {
+    const platform::ProcessStat stat = platform::readProcessStat("/proc/" + std::to_string(process.pid) + "/stat");
+    return stat.state == platform::ProcessStat::State::Ended ||
+           (stat.state == platform::ProcessStat::State::Running && stat.startTime != process.startTime);
+}
+
+std::vector<std::string> standingObjectIds() {
+    // Where Linux keeps both kinds of named object: "NAME" for a block,
+    // "sem.NAME_in" and "sem.NAME_out" for the events.
+    constexpr std::string_view kSemaphorePrefix = "sem.";
+    std::set<std::string> ids;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.starts_with(kSemaphorePrefix)) {
+            name.erase(0, kSemaphorePrefix.size());
+            for (const std::string_view suffix : {kRequestEventSuffix, kReplyEventSuffix})
+                if (name.ends_with(suffix)) {
+                    name.erase(name.size() - suffix.size());
+                    break;
+                }
+        }
+        ids.insert(std::move(name));
+    }
+    return {ids.begin(), ids.end()};
+}
+
+void removeHostObjects(const std::string& name) {
+    shm_unlink(("/" + name).c_str());
+    sem_unlink(("/" + name + kRequestEventSuffix).c_str());
+    sem_unlink(("/" + name + kReplyEventSuffix).c_str());
 }
 
 bool processRuns(std::int32_t pid) {

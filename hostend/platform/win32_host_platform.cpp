@@ -120,6 +120,12 @@ bool processRuns(std::int32_t pid) {
 
 std::optional<std::vector<HostProcess>> processesAttached(const std::string&) { return std::nullopt; }
 
+bool hostProcessEnded(const HostProcess&) { return false; }
+
+std::vector<std::string> standingObjectIds() { return {}; }
+
+void removeHostObjects(const std::string&) {}
+
 Status writeIdFile(const std::filesystem::path& path, const std::string& content) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << content;

@@ -304,6 +304,20 @@ TEST(GetEquilibrium, BubbleAndDewPointsLieAroundTheTwoPhaseState) {
     EXPECT_EQ(phasesAt(dew.temperature + 0.5), 1u);
 }
 
+TEST(GetEquilibrium, AtItsOwnBubbleOrDewTemperatureTheAmountsAreThoseOfTheEdgeNotTheSolversRounding) {
+    // As at the edge itself: all of the feed in one phase, any other (incipient) of amount 0.
+    const double edges[] = {0.0, 1.0};
+    ServedUnit served;
+    for (const double vapour : edges) {
+        SCOPED_TRACE(vapour);
+        const double t = equilibriumAt(served, kEquimolar, kPressure, {"vaporFraction", vapour}).temperature;
+        const Equilibrium e = equilibriumAt(served, kEquimolar, {"temperature", t}, kPressure);
+        ASSERT_FALSE(e.amounts.empty());
+        for (const double amount : e.amounts) EXPECT_TRUE(amount == 0.0 || amount == 1.0) << amount;
+        EXPECT_EQ(equilibriumProperty(served, "vaporFraction", kEquimolar, {"temperature", t}, kPressure), vapour);
+    }
+}
+
 TEST(GetEquilibrium, AnAdiabaticFlashReturnsToTheStateWhoseEnthalpyItIsGiven) {
     ServedUnit served;
     const double enthalpy = equilibriumProperty(served, "enthalpy", kEquimolar, kTemperature, kPressure);

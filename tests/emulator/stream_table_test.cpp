@@ -120,6 +120,18 @@ TEST(StreamTable, PairsEstimatedOrTakenAsIdealAreWarningsOfTheResults) {
     EXPECT_TRUE(warnings[0]["compound"].is_null());
 }
 
+TEST(StreamTable, AStreamWithNoFlowCarriesNoMassAndNoEnthalpyNotMinusZero) {
+    Unit unit = smallUnit();
+    RunResult run;
+    run.outcome.products = {{"none", ProductState{0.0, {0.5, 0.5}, 300, 101325, 0, -25312.5}}, {"cold", {}}};
+    run.streams = streamTable(unit, mixtureOf(unit.compounds), run.outcome.products);
+    const StreamFigures& none = *run.streams.streams[1].figures;
+    EXPECT_FALSE(std::signbit(none.enthalpyFlow));
+    EXPECT_FALSE(std::signbit(none.massFlow));
+    EXPECT_EQ(summaryText(unit, run).find("-0 "), std::string::npos) << summaryText(unit, run);
+    EXPECT_EQ(resultsJson(unit, run).find("-0.0"), std::string::npos);
+}
+
 TEST(StreamTable, HugeNumbersKeepTheirUnitsAndColumns) {
     Unit unit = smallUnit();
     RunResult run;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "emulator/key_path.h"
 #include "emulator/unit_file.h"
 #include "model/embedded_data.h"
 
@@ -389,12 +390,73 @@ TEST(UnitFile, OverridesChangeValuesBeforeTheyAreChecked) {
         {{"feeds[1].temperature", "300"}, "unit.json: --set feeds[1].temperature: has no element 1"},
         {{"feed[0].temperature", "300"}, "unit.json: --set feed[0].temperature: has no key \"feed\""},
         {{"feeds[0].temperature", "\"hot\""}, "unit.json: feeds[0].temperature: expected a number, found a text"},
-        {{"feeds[x]", "1"}, "unit.json: --set feeds[x]: is not a key path such as feeds[0].temperature"},
+        {{"feeds[", "1"}, "unit.json: --set feeds[: is not a key path such as feeds[0].temperature or "
+                          "parameters[NAME].value"},
+        {{"feeds[x].flow", "1"}, "unit.json: --set feeds[x].flow: has no element named \"x\"; the names are Feed"},
+        {{"name[0]", "1"}, "unit.json: --set name[0]: does not lead through a list"},
     };
     for (const auto& r : refused) {
         EXPECT_FALSE(parse(goodUnit(), error, {r.change}));
         EXPECT_EQ(error, r.error);
     }
+}
+
+TEST(UnitFile, OverridesNameListElementsByTheirNames) {
+    std::string error;
+    const auto loaded = parse(goodUnit(), error,
+                              {{"parameters[Stages].value", "7"}, {"feeds[Feed].temperature", "350"},
+                               {"products[Liquid]", "\"Bottoms\""}});
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(loaded->unit.parameters[1].value.integer, 7);
+    EXPECT_EQ(loaded->unit.feeds[0].temperature, 350);
+    EXPECT_EQ(loaded->unit.products, (std::vector<std::string>{"Vapour", "Bottoms"}));
+}
+
+TEST(UnitFile, KeyPathsNameTheirUnitsParametersAndMoleFractions) {
+    std::string error;
+    const auto loaded = parse(goodUnit(), error);
+    ASSERT_TRUE(loaded) << error;
+    const Unit& u = loaded->unit;
+    const struct {
+        const char* path;
+        const char* unit;
+        const char* parameter;  // the parameter it names, if any
+    } paths[] = {
+        {"feeds[0].temperature", "K", nullptr},     {"feeds[Feed].pressure", "Pa", nullptr},
+        {"feeds[Feed].flow", "mol/s", nullptr},     {"feeds[0].composition[1]", "-", nullptr},
+        {"feeds[Other].temperature", "", nullptr},  {"parameters[Duty].value", "W", "Duty"},
+        {"parameters[1].value", "", "Stages"},      {"parameters[Nothing].value", "", nullptr},
+        {"parameters[Duty].unit", "", nullptr},     {"name", "", nullptr},
+    };
+    for (const auto& p : paths) {
+        EXPECT_EQ(keyUnit(u, p.path), p.unit) << p.path;
+        const Parameter* named = parameterAt(u, p.path);
+        EXPECT_EQ(named ? named->name : "", p.parameter ? p.parameter : "") << p.path;
+    }
+    const struct {
+        const char* path;
+        std::optional<std::pair<std::size_t, std::size_t>> fraction;
+        const char* refusal;
+    } fractions[] = {
+        {"feeds[0].composition[1]", std::pair<std::size_t, std::size_t>{0, 1}, ""},
+        {"feeds[Feed].composition[108-88-3]", std::pair<std::size_t, std::size_t>{0, 1}, ""},
+        {"feeds[2].composition[0]", std::nullopt, "the unit has no feed 2; its feeds: Feed"},
+        {"feeds[0].composition[water]", std::nullopt,
+         "the unit has no compound \"water\"; its compounds: Benzene, 108-88-3"},
+    };
+    for (const auto& f : fractions) {
+        const auto at = moleFractionAt(u, f.path);
+        ASSERT_TRUE(at) << f.path;
+        if (f.fraction) {
+            ASSERT_TRUE(*at) << at->error();
+            EXPECT_EQ(**at, *f.fraction);
+        } else {
+            ASSERT_FALSE(*at);
+            EXPECT_EQ(at->error(), f.refusal);
+        }
+    }
+    EXPECT_FALSE(moleFractionAt(u, "feeds[0].composition"));
+    EXPECT_FALSE(moleFractionAt(u, "feeds[0].temperature"));
 }
 
 TEST(UnitFile, OverrideTextsSplitAtTheFirstEquals) {

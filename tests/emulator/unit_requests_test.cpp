@@ -96,7 +96,7 @@ TEST(SetParameter, RefusesWithTheReasonAndKeepsTheValue) {
         {"input parameter", [](TableWriter& w) { w.text("stages").int32(1).int32(20); },
          "parameter stages is an input of the unit operation; the script may not set it"},
         {"integer for a real", [](TableWriter& w) { w.text("heatDuty").int32(1).int32(3); },
-         "parameter heatDuty is a real number, not an integer: pass 0"},
+         "parameter heatDuty is a real number, not an integer: pass a real number such as 1.5"},
         {"real for a text", [](TableWriter& w) { w.text("tag").int32(0).float64(3); },
          "parameter tag is a text, not a real number: pass a string such as \"T-101\""},
         {"text for a boolean", [](TableWriter& w) { w.text("adiabatic").int32(3).text("yes"); },
@@ -135,7 +135,7 @@ TEST(SetParameter, TellsHowToPassAnInteger) {
     ServedUnit served(unit);
     Answer answer =
         served.ask(RequestCode::SetParameter, [](TableWriter& w) { w.text("stages").int32(0).float64(3); });
-    EXPECT_EQ(answer.failure, "parameter stages is an integer, not a real number: pass int32(12)");
+    EXPECT_EQ(answer.failure, "parameter stages is an integer, not a real number: pass an integer such as int32(12)");
     served.expectOk(RequestCode::SetParameter, [](TableWriter& w) { w.text("stages").int32(1).int32(3); });
     EXPECT_EQ(served.operation().outcome().parameters[1].value.integer, 3);
     Answer outside =

@@ -4,6 +4,7 @@
 // the block and with each kind of reply plan.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,37 @@ TEST_F(BlockServerTest, SignalsAsThePlanSays) {
         EXPECT_EQ(host.signals, c.signals);
         EXPECT_EQ(responder.requests.size(), 1u);
     }
+}
+
+TEST(HostNames, ADefaultNameCarriesItsOwnerAndNoOtherNameDoes) {
+    const struct {
+        const char* name;
+        std::optional<HostProcess> owner;
+    } names[] = {
+        {"vantorel-0a1b2c3d-4-1234-567890", HostProcess{1234, 567890}},
+        {"vantorel-0a1b2c3d-4", std::nullopt},          // a host that cannot name itself (Win32)
+        {"vantorel-0a1b2c3d-4-0-567890", std::nullopt},  // no process 0
+        {"vantorel-0a1b2c3d-4-12x4-567890", std::nullopt},
+        {"other-0a1b2c3d-4-1234-567890", std::nullopt},
+        {"vantorel-a-b-c-1234-567890", std::nullopt},
+    };
+    for (const auto& n : names) EXPECT_EQ(ownerOfName(n.name), n.owner) << n.name;
+    const std::string mine = ownedNameSource()();
+    EXPECT_EQ(ownerOfName(mine), thisHostProcess()) << mine;
+    EXPECT_EQ(ownerOfName(defaultNameSource()()), std::nullopt);
+}
+
+TEST(HostNames, OnlyTheObjectsOfEndedHostsAreRemoved) {
+    HostSystem system;
+    system.standingIds = [] {
+        return std::vector<std::string>{"vantorel-00000001-0-100-5", "vantorel-00000002-3-200-6", "vantorel-00000003-0",
+                                        "someone-elses"};
+    };
+    system.processEnded = [](const HostProcess& p) { return p.pid != 100; };
+    std::vector<std::string> removedNow;
+    system.removeObjects = [&](const std::string& name) { removedNow.push_back(name); };
+    EXPECT_EQ(removeObjectsOfEndedHosts(system), std::vector<std::string>{"vantorel-00000002-3-200-6"});
+    EXPECT_EQ(removedNow, std::vector<std::string>{"vantorel-00000002-3-200-6"});
 }
 
 }  // namespace

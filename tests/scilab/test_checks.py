@@ -195,44 +195,65 @@ class SweepElsewhere(ChecksTest):
 
     def test_a_job_file_run_by_gnu_parallel_collects_into_the_local_sweeps_csv(self):
         unit, script = example("flash_drum")
-        # Paths with a space and a quote, which each line must keep as one word.
-        folder = self.path("it's a sweep")
+        # Values of 17 significant digits (93333.33333333333 Pa) must travel
+        # through the job file and the results unchanged.
+        for name, vary, count in [("temperatures", self.VARY, 6),
+                                  ("thirds of a pressure", "feeds[0].pressure=90000:100000:4", 4)]:
+            with self.subTest(name):
+                # Paths with a space and a quote, which each line must keep as one word.
+                folder = self.path(f"it's a sweep of {name}")
+                self.collect_as_locally(unit, script, vary, count, folder)
+
+    def collect_as_locally(self, unit, script, vary, count, folder):
         os.makedirs(folder)
         local = os.path.join(folder, "local.csv")
-        done = self.program("sweep", unit, script, "--vary", self.VARY, "--csv", local, "--jobs", "3")
+        done = self.program("sweep", unit, script, "--vary", vary, "--csv", local, "--jobs", "3")
         self.assertEqual(done.returncode, 0, done.stderr)
 
         jobs = os.path.join(folder, "jobs.txt")
-        done = self.program("sweep", unit, script, "--vary", self.VARY, "--emit-jobs", jobs)
+        done = self.program("sweep", unit, script, "--vary", vary, "--emit-jobs", jobs)
         self.assertEqual(done.returncode, 0, done.stderr)
         runs = os.path.join(folder, "jobs.runs")
         with open(jobs) as f:
             lines = f.read().splitlines()
-        self.assertEqual(len(lines), 6)
+        self.assertEqual(len(lines), count)
         self.assertFalse(os.path.exists(os.path.join(runs, "run-0001")))  # nothing ran yet
         # Run them from elsewhere: each line is self-contained.
         ran = subprocess.run(["parallel", "--jobs", "3", "--arg-file", jobs], cwd="/", capture_output=True, text=True,
                              timeout=BOUND, env={**os.environ, "PARALLEL_SHELL": "/bin/sh", "HOME": self.dir})
         self.assertEqual(ran.returncode, 0, ran.stdout + ran.stderr)
-        self.assertTrue(os.path.exists(os.path.join(runs, "run-0006", "results.json")))
+        self.assertTrue(os.path.exists(os.path.join(runs, f"run-{count:04}", "results.json")))
 
         merged = os.path.join(folder, "merged.csv")
         done = self.program("collect", runs, "--csv", merged)
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         with open(local) as a, open(merged) as b:
-            self.assertEqual(b.read(), a.read())
+            self.assertEqual(b.read(), a.read(), "byte for byte")
+
+    def test_a_run_lost_on_the_way_is_a_row_that_did_not_complete(self):
+        unit, script = example("flash_drum")
+        folder = self.path("sweep")
+        self.collect_as_locally(unit, script, self.VARY, 6, folder)
+        runs, merged = os.path.join(folder, "jobs.runs"), os.path.join(folder, "merged.csv")
 
         # A run lost on the way is a row that did not complete, in its place.
         os.unlink(os.path.join(runs, "run-0003", "results.json"))
         done = self.program("collect", runs, "--csv", merged)
         self.assertEqual(done.returncode, 1)
-        self.assertIn("1 without results", done.stdout)
+        self.assertIn("6 runs, 1 without results; rows in", done.stdout, "none stopped on an error")
         with open(merged, newline="") as f:
             rows = list(csv.DictReader(f))
         self.assertEqual([r["completed"] for r in rows], ["1", "1", "0", "1", "1", "1"])
         self.assertEqual(rows[2]["feeds[0].temperature [K]"], "367.6")
         self.assertIn("no results in run-0003", rows[2]["error"])
         self.assertEqual(rows[2]["VaporFraction"], "")
+
+        # One that stopped is told apart from one without results.
+        self.edit(os.path.join(runs, "run-0005", "results.json"),
+                  lambda results: results.update(completed=False, error="stopped here"))
+        done = self.program("collect", runs, "--csv", merged)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn("6 runs, 1 stopped on an error (see the error column), 1 without results", done.stdout)
 
     def test_a_runs_folder_in_use_and_a_line_break_are_refused(self):
         unit, script = example("flash_drum")

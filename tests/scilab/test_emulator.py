@@ -213,11 +213,11 @@ class Refusals(EmulatorTest):
                 # Scilab's own report still reaches the user.
                 self.assertIn("script.sce", done.stderr)
 
-    def test_an_exit_without_a_scilab_report_gives_its_code_and_last_error_line(self):
+    def test_an_exit_without_a_scilab_report_gives_its_code_line_and_last_error_line(self):
         done, results = self.run_unit(*self.flash_drum_with('mfprintf(0, "pump tripped\\n");\nexit(3);\n'))
         self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
-        self.assertEqual(results["error"], "Scilab ended with exit code 3: pump tripped")
-        self.assertIsNone(results["errorLocation"])
+        self.assertEqual(results["error"], "the script ended Scilab with exit(3) at line 3 of script.sce: pump tripped")
+        self.assertEqual((results["errorLocation"]["file"], results["errorLocation"]["line"]), ("script.sce", 3))
 
     def test_a_script_of_another_compound_count_is_told_both_counts(self):
         _, script = example("flash_drum")  # vantorelInit(2, ...)
@@ -254,6 +254,71 @@ class Refusals(EmulatorTest):
         self.assertAlmostEqual(liquid["temperature"], 360, places=6)
         self.assertAlmostEqual(vapour["flow"], 0.0, places=9)
         self.assertAlmostEqual(liquid["flow"], 1.0, places=9)
+
+
+class ScriptEndings(EmulatorTest):
+    """How a script ended, as run (a Scilab of its own) and a sweep (a kept
+    Scilab) tell it. Line 1 of every script is vantorelInit."""
+    # what, the script after vantorelInit, completed, the error (or None), how it ended early (or None), the line named
+    CASES = [
+        ("to its end", 'logMessage("done");\n', True, None, None, None),
+        ("abort", "x = 1;\nabort\ny = 2;\n", False, "the script called abort at line 3 of script.sce", None, 3),
+        ("abort in a function", "function f()\n  abort\nendfunction\nf();\n", False,
+         "the script called abort at line 5 of script.sce", None, 5),
+        ("an error in a function caught nowhere", 'function f()\n  error("tripped");\nendfunction\nf();\n'
+         'logMessage("after");\n', False, "tripped (line 2 of function f, line 3 of script.sce)", None, 3),
+        ("quit before the end", 'quit\nlogMessage("never");\n', True, None, "quit at line 2 of script.sce", None),
+        ("exit(0)", "exit(0)\n", True, None, "exit at line 2 of script.sce", None),
+        ("exit with a code", "\nexit(4)\n", False, "the script ended Scilab with exit(4) at line 3 of script.sce", None, 3),
+    ]
+
+    def test_run_tells_each_ending(self):
+        for what, body, completed, error, ended, line in self.CASES:
+            with self.subTest(what):
+                done, results = self.run_unit(*self.flash_drum_with(body))
+                self.assertEqual(done.returncode, 0 if completed else 1, done.stdout + done.stderr)
+                self.assertEqual((results["completed"], results["error"], results["ended"]), (completed, error, ended))
+                if line is not None:
+                    self.assertEqual(results["errorLocation"]["line"], line)
+                summary = ("the script stopped: " + error if error else
+                           "the script ended Scilab with " + ended if ended else "the script ran to its end")
+                self.assertIn(f"Flash drum: {summary}\n", done.stdout)
+
+    def test_a_sweep_tells_each_ending_in_its_rows(self):
+        table = os.path.join(self.dir, "endings.csv")
+        for what, body, completed, error, _, _ in self.CASES:
+            with self.subTest(what):
+                done = self.run_host("sweep", *self.flash_drum_with(body), "--vary",
+                                     "feeds[0].temperature=360:370:2", "--jobs", "1", "--csv", table)
+                self.assertEqual(done.returncode, 0 if completed else 1, done.stdout + done.stderr)
+                with open(table, newline="") as f:
+                    rows = list(csv.DictReader(f))
+                self.assertEqual([(r["completed"], r["error"]) for r in rows],
+                                 [("1" if completed else "0", error or "")] * 2)
+
+    def test_a_phase_label_the_unit_does_not_have_stops_the_script_at_its_vantorel_init(self):
+        unit, _ = example("flash_drum")  # phases Vapor, Liquid
+        refusal = 'vantorelInit: the unit operation has no phase "Vapour"; its phases: Vapor, Liquid'
+        cases = [
+            ('vantorelInit(2, ["Vapour" "Liquid"]);', f"{refusal} (line 2 of script.sce)"),
+            ('vantorelInit(2, ["Liquid"; "Vapour"]);', f"{refusal} (line 2 of script.sce)"),
+            ('vantorelInit(2, ["Liquid"; "Vapor"]);', None),
+            ('vantorelInit(2, "Liquid");', None),
+            ("vantorelInit(2, []);", None),
+            # The gateway's own refusals come first, as they always did.
+            ("vantorelInit(2);", "vantorelInit: Wrong number of input argument(s): 2 expected. (line 2 of script.sce)"),
+        ]
+        table = os.path.join(self.dir, "labels.csv")
+        for init, error in cases:
+            with self.subTest(init):
+                script = self.write("script.sce", "// a unit's script\n" + init + "\nn = getNumberOfFeeds();\n")
+                done, results = self.run_unit(unit, script)
+                self.assertEqual(done.returncode, 1 if error else 0, done.stdout + done.stderr)
+                self.assertEqual(results["error"], error)
+                done = self.run_host("sweep", unit, script, "--vary", "feeds[0].temperature=360:370:2", "--jobs", "1",
+                                     "--csv", table)
+                with open(table, newline="") as f:
+                    self.assertEqual([r["error"] for r in csv.DictReader(f)], [error or ""] * 2)
 
 
 class Warnings(EmulatorTest):

@@ -5,13 +5,16 @@ as runs end, its grids and mole fraction sweeps, output paths refused
 before Scilab starts, run --record, a script's helper files beside it,
 and two hosts given one directory."""
 import csv
+import json
 import os
+import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
+import xml.etree.ElementTree as ET
 
 import proc_stat
 from scilab_harness import HOST, Host, HostDirectoryTest
@@ -95,6 +98,10 @@ class RunningHost:
         names = wait_until(ready, f"{count} runs with Scilab started")
         return names, descendants(self.process.pid)
 
+    def output(self):
+        with open(self.out.name) as f:
+            return f.read()
+
     def wait(self):
         code = self.process.wait(timeout=BOUND)
         self.out.seek(0)
@@ -142,22 +149,115 @@ class Interruptions(HostRunTest):
     def test_a_signal_ends_scilab_and_removes_everything_with_its_exit_code(self):
         unit, _ = example("flash_drum")
         script = self.write("spin.sce", SPIN)
+        cases = self.spinning_cases()
+        out_file = os.path.join(self.dir, "out")
+        # Each face, what it is given, how many Scilabs it has up when the
+        # signal comes, and what it leaves in out_file: run its results, a
+        # sweep the rows it finished (none), test the cases it finished.
+        faces = [
+            ("run", ["run", unit, script, "--results", out_file], 1,
+             lambda sig, text: self.assertIn(f"interrupted by {sig}", text)),
+            ("sweep", ["sweep", unit, script, "--vary", "feeds[0].temperature=360:370:2", "--jobs", "2",
+                       "--csv", out_file], 2,
+             lambda sig, text: self.assertEqual(text.count("\n"), 1, "the header alone: " + text)),
+            ("test", ["test", cases, "--jobs", "3", "--junit", out_file], 2,
+             lambda sig, text: self.assertEqual(
+                 [(t.get("classname"), t.get("name")) for t in ET.fromstring(text).iter("testcase")],
+                 [("cases", "quick")])),
+        ]
         # Ctrl-C reaches the whole process group; kill reaches the host alone.
         for sig, to_group, code in [(signal.SIGINT, True, 130), (signal.SIGTERM, False, 143),
                                     (signal.SIGHUP, False, 129)]:
-            with self.subTest(signal=sig.name):
-                results = os.path.join(self.dir, "results.json")
-                host = self.start("run", unit, script, "--results", results)
+            for face, args, scilabs, left in faces:
+                with self.subTest(face=face, signal=sig.name):
+                    if os.path.exists(out_file):
+                        os.unlink(out_file)
+                    host = self.start(*args)
+                    if face == "test":  # and its Scilab gone, so that the Scilabs waited for are the others'
+                        wait_until(lambda: "ok     cases/quick" in host.output(), "the quick case passed")
+                    names, processes = host.scilab_running(scilabs)
+                    self.assertEqual(len(shm_objects(names[0])), 3)
+                    self.assertIn("scilab-cli-bin", {command_name(p) for p in processes})
+                    (os.killpg if to_group else os.kill)(host.process.pid, sig)
+                    exit_code, out, err = host.wait()
+                    self.assertEqual(exit_code, code, out + err)
+                    self.assertIn(f"interrupted by {sig.name}; Scilab was stopped", err)
+                    host.assert_nothing_left(names, processes)
+                    with open(out_file) as f:
+                        left(sig.name, f.read())
+                    if face == "test":
+                        self.assertIn(f"interrupted by {sig.name} after 1 of 3 cases: 1 cases: 1 passed", out)
+
+    def spinning_cases(self):
+        """Regression cases: one that passes at once, two whose scripts spin."""
+        unit, script = example("flash_drum")
+        cases = os.path.join(self.dir, "cases")
+        os.makedirs(cases)
+        shutil.copy(unit, os.path.join(cases, "unit.json"))
+        shutil.copy(script, os.path.join(cases, "quick.sce"))
+        with open(os.path.join(cases, "spin.sce"), "w") as f:
+            f.write(SPIN)
+        done = self.run_host("run", unit, script, "--save-expected", os.path.join(cases, "quick.expected.json"))
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        for name in ("spin", "spin_too"):
+            with open(os.path.join(cases, "quick.expected.json")) as f:
+                case = json.load(f)
+            case.update(unit="unit.json", script="spin.sce")
+            with open(os.path.join(cases, f"{name}.expected.json"), "w") as f:
+                json.dump(case, f)
+        with open(os.path.join(cases, "quick.expected.json")) as f:
+            case = json.load(f)
+        case.update(unit="unit.json", script="quick.sce")
+        with open(os.path.join(cases, "quick.expected.json"), "w") as f:
+            json.dump(case, f)
+        return cases
+
+    def test_a_case_that_runs_out_of_time_could_not_run_and_the_others_go_on(self):
+        cases = self.spinning_cases()
+        with open(os.path.join(cases, "spin_too.expected.json")) as f:
+            case = json.load(f)
+        case["timeout"] = 2
+        with open(os.path.join(cases, "spin_too.expected.json"), "w") as f:
+            json.dump(case, f)
+        host = self.start("test", cases, "--timeout", "4", "--jobs", "2")
+        names, processes = host.scilab_running(2)
+        exit_code, out, err = host.wait()
+        self.assertEqual(exit_code, 2, out + err)
+        self.assertRegex(out, r"ok +cases/quick")
+        self.assertIn("ERROR  cases/spin: timed out: the script ran longer than 4 s (--timeout) and was stopped", out)
+        self.assertIn("ERROR  cases/spin_too: timed out: the script ran longer than 2 s (the case's \"timeout\")", out)
+        self.assertIn("3 cases: 1 passed, 0 failed, 2 could not run", out)
+        host.assert_nothing_left(names, processes)
+        for bad, text in [("0", "timeout: expected a number of seconds above 0"),
+                          ('"long"', "timeout: expected a number of seconds above 0")]:
+            case["timeout"] = json.loads(bad)
+            with open(os.path.join(cases, "spin_too.expected.json"), "w") as f:
+                json.dump(case, f)
+            done = self.run_host("test", os.path.join(cases, "spin_too.expected.json"))
+            self.assertEqual(done.returncode, 2)
+            self.assertIn(text, done.stdout)
+
+    def test_a_host_killed_takes_its_scilab_and_the_next_host_removes_its_objects(self):
+        unit, flash = example("flash_drum")
+        spin = self.write("spin.sce", SPIN)
+        cases = self.spinning_cases()
+        for face in (["run", unit, spin], ["sweep", unit, spin, "--vary", "feeds[0].temperature=360:370:2",
+                                           "--jobs", "2", "--csv", os.path.join(self.dir, "spin.csv")],
+                     ["test", cases, "--jobs", "3"]):
+            with self.subTest(face[0]):
+                host = self.start(*face)
                 names, processes = host.scilab_running(1)
-                self.assertEqual(len(shm_objects(names[0])), 3)
-                self.assertIn("scilab-cli-bin", {command_name(p) for p in processes})
-                (os.killpg if to_group else os.kill)(host.process.pid, sig)
-                exit_code, out, err = host.wait()
-                self.assertEqual(exit_code, code, out + err)
-                self.assertIn(f"interrupted by {sig.name}; Scilab was stopped", err)
-                host.assert_nothing_left(names, processes)
-                with open(results) as f:
-                    self.assertIn(f"interrupted by {sig.name}", f.read())
+                os.kill(host.process.pid, signal.SIGKILL)
+                self.assertEqual(host.wait()[0], -signal.SIGKILL)
+                wait_until(lambda: not any(alive(p) for p in processes), "every Scilab of the killed host ended",
+                           bound=30)
+                # Left, as the host had no clean-up (unless a host that other tests started took them already).
+                self.assertNotEqual(host.working_dirs(), [])
+                done = self.run_host("run", unit, flash, env=dict(os.environ, TMPDIR=host.tmp))
+                self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+                for name in names:
+                    self.assertEqual(shm_objects(name), [], "the next host removed what the dead one left")
+                self.assertEqual(host.working_dirs(), [], "and its working directories")
 
     def test_the_death_of_scilab_removes_everything_and_fails_the_run(self):
         unit, _ = example("flash_drum")
@@ -287,6 +387,35 @@ class SweepGrids(HostRunTest):
         self.assertIn("one mole fraction of a feed at a time", done.stderr)
 
 
+    def test_a_parameter_by_name_carries_its_unit_and_an_output_cannot_be_varied(self):
+        unit, script = example("heater")
+        table, image = os.path.join(self.dir, "heater.csv"), os.path.join(self.dir, "heater.svg")
+        key = "parameters[OutletTemperature].value"
+        done = self.run_host("sweep", unit, script, "--vary", f"{key}=330:350:3", "--csv", table, "--plot", image,
+                             "--plot-column", "Duty")
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        with open(table, newline="") as f:
+            rows = list(csv.DictReader(f))
+        self.assertEqual([r[f"{key} [K]"] for r in rows], ["330", "340", "350"])
+        self.assertEqual([r["Hot product.temperature [K]"] for r in rows], ["330", "340", "350"])
+        with open(image) as f:
+            self.assertIn(f"{key} [K]", f.read(), "the plot's x axis")
+
+        for vary, message in [
+                ("parameters[Duty].value=1:2:2",
+                 "--vary parameters[Duty].value: Duty is an output parameter, which the script sets"),
+                ("parameters[Heat].value=1:2:2",
+                 '--vary parameters[Heat].value: has no element named "Heat"; the names are OutletTemperature, Duty'),
+        ]:
+            with self.subTest(vary=vary):
+                done = self.run_host("sweep", unit, script, "--vary", vary, "--csv", table)
+                self.assertEqual(done.returncode, 2, done.stdout + done.stderr)
+                self.assertIn(message, done.stderr)
+        done = self.run_host("run", unit, script, "--set", f"{key}=345")
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertIn("to 345.00 K", done.stdout)
+
+
 class OutputPaths(HostRunTest):
     def test_an_unwritable_output_is_refused_before_scilab_starts(self):
         unit, script = example("flash_drum")
@@ -294,14 +423,65 @@ class OutputPaths(HostRunTest):
         fake = self.write("fake-scilab", f"#!/bin/sh\ntouch {started}\n")
         os.chmod(fake, 0o755)
         missing = os.path.join(self.dir, "no-such-dir", "out")
-        for args in (["run", unit, script, "--results", missing],
-                     ["run", unit, script, "--record", missing],
-                     ["sweep", unit, script, "--vary", "feeds[0].temperature=360:370:2", "--csv", missing]):
+        absent = os.path.join(self.dir, "absent.expected.json")
+        cases = self.write("cases/expected.json", "{}")  # never read: the report's folder is refused first
+        no_gnuplot = self.write("bin/.keep", "")  # a PATH with no gnuplot on it
+        vary = ["--vary", "feeds[0].temperature=360:370:2"]
+        table = os.path.join(self.dir, "sweep.csv")
+        for args, named, env in (
+                (["run", unit, script, "--results", missing], missing, None),
+                (["run", unit, script, "--record", missing], missing, None),
+                (["run", unit, script, "--check", absent], absent, None),
+                (["run", unit, script, "--save-expected", missing], missing, None),
+                (["run", unit, script, "--results", self.dir], self.dir, None),
+                (["sweep", unit, script, *vary, "--csv", missing], missing, None),
+                (["sweep", unit, script, *vary, "--csv", table, "--plot", missing + ".svg"], missing, None),
+                (["sweep", unit, script, *vary, "--csv", table, "--plot", table + ".svg"], "gnuplot",
+                 dict(os.environ, PATH=os.path.dirname(no_gnuplot))),
+                (["test", os.path.dirname(cases), "--junit", missing], missing, None)):
             with self.subTest(args=args[0] + " " + args[-2]):
-                done = self.run_host(*args, "--scilab", fake)
+                done = self.run_host(*args, "--scilab", fake, env=env)
                 self.assertEqual(done.returncode, 2, done.stdout + done.stderr)
-                self.assertIn(missing, done.stderr)
+                self.assertIn(named, done.stderr)
                 self.assertFalse(os.path.exists(started), "Scilab was not started")
+
+    def test_one_writer_per_output_file(self):
+        unit, script = example("flash_drum")
+        spin = self.write("spin.sce", SPIN)
+        table = os.path.join(self.dir, "sweep.csv")
+        vary = ["--vary", "feeds[0].temperature=360:370:2"]
+        first = self.start("sweep", unit, spin, *vary, "--jobs", "1", "--csv", table)
+        first.scilab_running(1)
+        refusal = f"{table} is being written by another vantorel-host (process {first.process.pid})"
+        for args in (["sweep", unit, script, *vary, "--csv", table],
+                     ["collect", os.path.join(self.dir, "nothing.runs"), "--csv", table]):
+            with self.subTest(args[0]):
+                done = self.run_host(*args)
+                self.assertEqual(done.returncode, 2, done.stdout + done.stderr)
+                self.assertIn(refusal, done.stderr)
+        os.kill(first.process.pid, signal.SIGTERM)
+        self.assertEqual(first.wait()[0], 143)
+        self.assertEqual(sorted(os.listdir(self.dir)), sorted(["host.err", "host.out", "spin.sce", "sweep.csv", "tmp"]),
+                         "no claim and no temporary file left")
+
+        # A claim whose owner has ended is taken over; the file is replaced whole.
+        with open(os.path.join(self.dir, ".sweep.csv.claim"), "w") as f:
+            f.write("999999999 1\n")
+        os.chmod(table, 0o640)
+        done = self.run_host("sweep", unit, script, *vary, "--csv", table)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertEqual(len(self.rows(table)), 2)
+        self.assertEqual(os.stat(table).st_mode & 0o777, 0o640, "its mode kept")
+        self.assertFalse(os.path.exists(os.path.join(self.dir, ".sweep.csv.claim")))
+        # Not a file of its own: written as it is.
+        done = self.run_host("sweep", unit, script, *vary, "--csv", "/dev/stdout")
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertIn("feeds[0].temperature [K],completed", done.stdout)
+
+    @staticmethod
+    def rows(table):
+        with open(table, newline="") as f:
+            return list(csv.DictReader(f))
 
 
 class RunExtras(HostRunTest):

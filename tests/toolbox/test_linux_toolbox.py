@@ -3,6 +3,8 @@
 atomsInstall, loaded with atomsLoad and then autoloaded, a function called
 against the scripted host, a demo run, the toolbox's own unit test run, the
 gateway unloaded, and the toolbox removed again."""
+import os
+import subprocess
 import unittest
 
 from toolbox_support import LINUX_ARCHIVE, SCILABS, ToolboxTest, run_scilab, sci_string, tagged
@@ -87,6 +89,25 @@ class LinuxToolbox(ToolboxTest):
         self.assertEqual(tagged(lines, "INSTALLED"), ["%f"], "\n".join(lines))
         self.assertEqual(tagged(lines, "FUNCTION"), ["0"])
         self.assertEqual(tagged(lines, "FOLDER"), ["%f"])
+
+
+class ToolboxHostProgram(ToolboxTest):
+    def test_it_finds_the_toolbox_gateway_and_prints_as_a_plain_scilab_does(self):
+        # Unpacked anywhere: its bin/vantorel-host finds sci_gateway/loader.sce beside it.
+        root = self.extract(LINUX_ARCHIVE)
+        program = os.path.join(root, "bin", "vantorel-host")
+        demo = os.path.join(root, "demos", "flash_drum")
+        plain_home = self.directory("plain-home")
+        # And installed with ATOMS, which then loads it (and prints) as every Scilab starts.
+        run_scilab("scilab-cli", self.directory("install"), self.home,
+                   'atomsSetConfig("offLine", "True");\n' f"atomsInstall({sci_string(LINUX_ARCHIVE)}, \"user\");")
+        for home in (plain_home, self.home):
+            with self.subTest(home=os.path.basename(home)):
+                done = subprocess.run([program, "run", os.path.join(demo, "unit.json"),
+                                       os.path.join(demo, "flash_drum.sce")], cwd=self.root, env=dict(os.environ, HOME=home),
+                                      stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=300)
+                self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+                self.assertTrue(done.stdout.startswith("\nFlash drum: the script ran to its end\n"), done.stdout)
 
 
 for _scilab in SCILABS:
