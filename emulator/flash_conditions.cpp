@@ -4,7 +4,7 @@
 #include <string>
 
 #include "emulator/vocabulary.h"
-#include "model/liquid_liquid.h"
+#include "model/three_phase_flash.h"
 
 namespace vantorel::emulator {
 namespace {
@@ -58,13 +58,8 @@ model::Result<model::FlashResult> flashAt(const model::Mixture& mixture, std::sp
     if (!variableA || !variableB || !model::solvesFlash(*variableA, *variableB))
         return model::fail("no flash for " + std::string(a->name) + " with " + std::string(b->name) + " in " +
                            std::string(function) + "; " + solvedPairsText());
-    // Only the TP flash has a form over two liquids.
-    using model::FlashVariable;
-    const bool temperatureFirst = *variableA == FlashVariable::temperature && *variableB == FlashVariable::pressure;
-    const bool pressureFirst = *variableA == FlashVariable::pressure && *variableB == FlashVariable::temperature;
-    if (twoLiquids && (temperatureFirst || pressureFirst))
-        return model::flashTPWithTwoLiquids(mixture, temperatureFirst ? first.value : second.value,
-                                            temperatureFirst ? second.value : first.value, composition);
+    if (twoLiquids)
+        return model::flashWithTwoLiquids(mixture, {*variableA, first.value}, {*variableB, second.value}, composition);
     return model::flash(mixture, {*variableA, first.value}, {*variableB, second.value}, composition);
 }
 

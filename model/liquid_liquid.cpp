@@ -1,5 +1,7 @@
 #include "model/liquid_liquid.h"
 
+#include <Eigen/Dense>
+
 #include <algorithm>
 #include <cmath>
 #include <array>
@@ -19,6 +21,7 @@ namespace {
 constexpr int kMaxRounds = 2000;
 constexpr int kMaxTrialRounds = 300;
 constexpr double kLnTolerance = 1e-10;
+constexpr double kBalanceTolerance = 1e-9;  // mole fraction
 constexpr double kNearlyPure = 0.999;
 // A stationary point lowers the Gibbs energy when sum W_i exceeds 1 by more
 // than this, and is a second liquid when it differs from x by more than this
@@ -222,35 +225,31 @@ std::array<double, kPhases> phaseAmounts(std::span<const double> z, const std::a
         // Free phases: present, or absent with a negative gradient.
         std::array<bool, kPhases> free{};
         for (std::size_t j = 0; j < kPhases; ++j) free[j] = beta[j] > 0.0 || g[j] < 0.0;
-        // Solve h d = -g on the free phases (at most 3 x 3, by elimination).
-        std::array<std::array<double, kPhases + 1>, kPhases> a{};
+        // Solve h d = -g on the free phases. For fewer compounds than
+        // phases h is singular (a binary's three phases coexist at one
+        // temperature only, and off it their amounts are not all fixed by
+        // the balance): the least-norm step then.
         std::array<std::size_t, kPhases> index{};
-        std::size_t m = 0;
+        Eigen::Index m = 0;
         for (std::size_t j = 0; j < kPhases; ++j)
-            if (free[j]) index[m++] = j;
-        for (std::size_t r = 0; r < m; ++r) {
-            for (std::size_t q = 0; q < m; ++q) a[r][q] = h[index[r]][index[q]];
-            a[r][m] = -g[index[r]];
+            if (free[j]) index[static_cast<std::size_t>(m++)] = j;
+        Eigen::MatrixXd hessian(m, m);
+        Eigen::VectorXd gradient(m);
+        for (Eigen::Index r = 0; r < m; ++r) {
+            for (Eigen::Index q = 0; q < m; ++q)
+                hessian(r, q) = h[index[static_cast<std::size_t>(r)]][index[static_cast<std::size_t>(q)]];
+            gradient(r) = -g[index[static_cast<std::size_t>(r)]];
         }
-        bool singular = false;
-        for (std::size_t col = 0; col < m; ++col) {
-            std::size_t pivot = col;
-            for (std::size_t r = col + 1; r < m; ++r)
-                if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
-            if (!(std::fabs(a[pivot][col]) > 1e-300)) {
-                singular = true;
-                break;
-            }
-            std::swap(a[col], a[pivot]);
-            for (std::size_t r = 0; r < m; ++r) {
-                if (r == col) continue;
-                const double factor = a[r][col] / a[col][col];
-                for (std::size_t q = col; q <= m; ++q) a[r][q] -= factor * a[col][q];
-            }
-        }
-        if (singular) break;
+        Eigen::VectorXd solved = hessian.completeOrthogonalDecomposition().solve(gradient);
+        // Along h's null space the amounts change no E_i, and Q falls
+        // linearly down the part of -g there: go along it to the first
+        // amount that reaches zero (the step below stops there).
+        const Eigen::VectorXd across = gradient - hessian * solved;
+        if (across.norm() > 1e-12 * std::max(1.0, gradient.norm()))
+            solved += across * (10.0 * (1.0 + *std::max_element(beta.begin(), beta.end())) / across.cwiseAbs().maxCoeff());
+        if (!solved.allFinite()) break;
         std::array<double, kPhases> d{};
-        for (std::size_t r = 0; r < m; ++r) d[index[r]] = a[r][m] / a[r][r];
+        for (Eigen::Index r = 0; r < m; ++r) d[index[static_cast<std::size_t>(r)]] = solved(r);
         // Step, shortened so that no amount goes below zero (the one that
         // would is set to zero), and halved until Q falls.
         double step = 1.0;
@@ -334,6 +333,15 @@ Result<ThreePhaseResult> flashThreePhases(const Mixture& mixture, double tempera
         }
         if (round > 0 && change < kLnTolerance) {
             const double total = beta[0] + beta[1] + beta[2];
+            // Settled phases make up the feed; amounts that do not (the
+            // Rachford-Rice step stopped short) are no answer.
+            double imbalance = 0.0;
+            for (std::size_t i = 0; i < n; ++i) {
+                double made = 0.0;
+                for (std::size_t j = 0; j < kPhases; ++j) made += beta[j] * x[j][i] / total;
+                imbalance = std::max(imbalance, std::fabs(made - z[i]));
+            }
+            if (!(imbalance <= kBalanceTolerance)) break;
             result.vapourFraction = beta[0] / total;
             result.secondLiquidFraction = beta[2] / total;
             if (beta[0] > 0.0) result.vapour = x[0];
