@@ -342,6 +342,23 @@ Result<ThreePhaseResult> flashThreePhases(const Mixture& mixture, double tempera
                 imbalance = std::max(imbalance, std::fabs(made - z[i]));
             }
             if (!(imbalance <= kBalanceTolerance)) break;
+            // Near a critical point a liquid of the vapour's own composition
+            // on the same equation is the vapour itself: one phase, named by
+            // its root.
+            for (std::size_t j = 1; j < kPhases && model.phasesShareOneEquation(); ++j) {
+                if (!(beta[0] > 0.0 && beta[j] > 0.0)) continue;
+                double spread = 0.0;
+                for (std::size_t i = 0; i < n; ++i)
+                    if (z[i] > 0.0) spread = std::max(spread, std::fabs(std::log(x[0][i] / x[j][i])));
+                if (spread >= kDistinct) continue;
+                const bool vapour = model.rootKind(Phase::vapour, temperature, pressure, x[0]) == Phase::vapour;
+                (vapour ? beta[0] : beta[j]) += vapour ? beta[j] : beta[0];
+                (vapour ? beta[j] : beta[0]) = 0.0;
+            }
+            if (beta[1] == 0.0 && beta[2] > 0.0) {
+                std::swap(beta[1], beta[2]);
+                std::swap(x[1], x[2]);
+            }
             result.vapourFraction = beta[0] / total;
             result.secondLiquidFraction = beta[2] / total;
             if (beta[0] > 0.0) result.vapour = x[0];

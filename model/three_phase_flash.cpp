@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "model/equal_fugacity.h"
 #include "model/liquid_liquid.h"
+#include "model/phase_split.h"
 #include "model/root_finding.h"
 #include "model/saturation.h"
 #include "model/state_checks.h"
@@ -60,6 +62,14 @@ struct Path {
     double pressure(double s) const { return free == FreeVariable::temperature ? held : std::exp(s); }
 };
 
+// The feed's enthalpy: its phases' by their amounts.
+double enthalpyOf(const FlashResult& r) {
+    const double first = 1.0 - r.vapourFraction - r.secondLiquidFraction;
+    return (r.vapour ? r.vapourFraction * r.vapour->molarEnthalpy : 0.0) +
+           (r.liquid ? first * r.liquid->molarEnthalpy : 0.0) +
+           (r.secondLiquid ? r.secondLiquidFraction * r.secondLiquid->molarEnthalpy : 0.0);
+}
+
 struct Candidate {
     Phase kind;
     std::vector<double> composition;
@@ -67,15 +77,18 @@ struct Candidate {
 
 // The phases met on both sides of a jump at s, each once, the liquids in
 // the order of the side that has both.
-std::vector<Candidate> phasesAcross(const FlashResult& below, const FlashResult& above) {
+std::vector<Candidate> phasesAcross(const PropertyModel& model, const FlashResult& below, const FlashResult& above) {
     std::vector<Candidate> phases;
+    // Under one equation for both phases, a vapour and a liquid of one
+    // composition are one fluid (a critical region's).
+    const bool oneEquation = model.phasesShareOneEquation();
     const auto add = [&](Phase kind, const std::optional<FlashPhase>& phase) {
         if (!phase) return;
         for (const Candidate& c : phases) {
             double distance = 0.0;
             for (std::size_t i = 0; i < c.composition.size(); ++i)
                 distance = std::max(distance, std::fabs(c.composition[i] - phase->composition[i]));
-            if (c.kind == kind && distance < kSamePhase) return;
+            if ((c.kind == kind || oneEquation) && distance < kSamePhase) return;
         }
         phases.push_back({kind, phase->composition});
     };
@@ -96,13 +109,24 @@ std::vector<Candidate> phasesAcross(const FlashResult& below, const FlashResult&
 Result<FlashResult> onTheJump(const PropertyModel& model, const Path& path, double s, const Target& target,
                               std::span<const double> z, const FlashResult& below, const FlashResult& above) {
     const double t = path.temperature(s), p = path.pressure(s);
-    const std::vector<Candidate> phases = phasesAcross(below, above);
+    const std::vector<Candidate> phases = phasesAcross(model, below, above);
     const std::size_t n = z.size(), k = phases.size();
     std::size_t liquids = 0, vapours = 0;
     for (const Candidate& c : phases) (c.kind == Phase::liquid ? liquids : vapours) += 1;
+    const std::string where = formatNumber(t) + " K and " + formatNumber(p) + " Pa";
     if (liquids > 2 || vapours > 1)
-        return fail("the phases on either side of the jump at " + formatNumber(t) + " K and " + formatNumber(p) +
-                    " Pa are more than a vapour and two liquids");
+        return fail("the phases on either side of the jump at " + where + " are more than a vapour and two liquids");
+    // A jump has a reason: two liquids boiling together, a pure compound
+    // boiling, or the ends of the two-phase region (a bubble or dew point
+    // sought). Else it is a critical region's, where the phases merge.
+    const bool edge = target.variable == FlashVariable::vapourFraction && (target.value <= 0.0 || target.value >= 1.0);
+    const bool pure = std::count_if(z.begin(), z.end(), [](double x) { return x > 0.0; }) == 1;
+    const bool split = below.secondLiquid.has_value() || above.secondLiquid.has_value();
+    if (target.variable == FlashVariable::vapourFraction && vapours == 0)
+        return fail("no vapour on either side of the jump at " + where + " (a critical region?)");
+    if ((liquids == 2 && !split) || (!split && !pure && !edge))
+        return fail("the " + std::string(target.variable == FlashVariable::enthalpy ? "enthalpy" : "vapour fraction") +
+                    " jumps at " + where + " with no second liquid there (a critical region?)");
     std::vector<double> enthalpies;
     double scale = 1.0;
     for (const Candidate& c : phases) {
@@ -133,7 +157,6 @@ Result<FlashResult> onTheJump(const PropertyModel& model, const Path& path, doub
     for (std::size_t j = 0; j < k; ++j) {
         const double amount = std::max(0.0, amounts(static_cast<Eigen::Index>(j)));
         FlashPhase phase{phases[j].composition, t, p, enthalpies[j]};
-        result.molarEnthalpy += amount * enthalpies[j];
         if (phases[j].kind == Phase::vapour) {
             result.vapourFraction = target.variable == FlashVariable::vapourFraction ? target.value : amount;
             result.vapour = std::move(phase);
@@ -145,6 +168,41 @@ Result<FlashResult> onTheJump(const PropertyModel& model, const Path& path, doub
             result.secondLiquid = std::move(phase);
         }
     }
+    result.molarEnthalpy = enthalpyOf(result);
+    return result;
+}
+
+// The two phases at a bubble or dew point met as the edge between two
+// states, converged on the equal-fugacity equations at that vapour
+// fraction; the edge itself where they do not converge nearby or the
+// liquid would split.
+Result<FlashResult> polishedEdge(const PropertyModel& model, const Path& path, double vapourFraction,
+                                 std::span<const double> z, FlashResult edge) {
+    if (!edge.vapour || !edge.liquid || edge.secondLiquid) return edge;
+    const auto notHere = fail("the " + std::string(vapourFraction <= 0.0 ? "bubble" : "dew") + " point met at " +
+                              formatNumber(edge.temperature) + " K and " + formatNumber(edge.pressure) +
+                              " Pa does not converge (a critical region?)");
+    std::vector<double> lnK(z.size(), 0.0);
+    for (std::size_t i = 0; i < z.size(); ++i)
+        if (z[i] > 0.0) lnK[i] = std::log(edge.vapour->composition[i] / edge.liquid->composition[i]);
+    const auto point = solveAtVapourFraction(model, z, vapourFraction, path.free,
+                                             SplitPoint{edge.temperature, edge.pressure, std::move(lnK)});
+    if (!point || std::fabs(point->temperature - edge.temperature) > 1e-3 ||
+        std::fabs(std::log(point->pressure / edge.pressure)) > 1e-5)
+        return notHere;
+    PhaseSplit split = splitAt(point->lnK, z, vapourFraction);
+    if (secondLiquid(model, point->temperature, point->pressure, split.liquid)) return notHere;
+    FlashResult result;
+    result.temperature = point->temperature;
+    result.pressure = point->pressure;
+    result.vapourFraction = vapourFraction;
+    const auto phaseOf = [&](Phase kind, std::vector<double> x) {
+        const double h = model.enthalpy(kind, point->temperature, point->pressure, x);
+        return FlashPhase{std::move(x), point->temperature, point->pressure, h};
+    };
+    result.vapour = phaseOf(Phase::vapour, std::move(split.vapour));
+    result.liquid = phaseOf(Phase::liquid, std::move(split.liquid));
+    result.molarEnthalpy = enthalpyOf(result);
     return result;
 }
 
@@ -226,7 +284,9 @@ Result<FlashResult> searchAlong(const Mixture& mixture, const Path& path, const 
     const auto below = stateAt(*root - step);
     const auto above = stateAt(*root + step);
     if (!below || !above) return *failure;
-    return onTheJump(mixture.model(), path, *root, target, z, *below, *above);
+    auto jump = onTheJump(mixture.model(), path, *root, target, z, *below, *above);
+    if (!jump || !(bubble || dew)) return jump;
+    return polishedEdge(mixture.model(), path, target.value, z, std::move(jump).value());
 }
 
 Result<FlashResult> withName(const std::string& name, Result<FlashResult> result) {
@@ -245,7 +305,9 @@ Result<FlashResult> vapourFractionFlash(const Mixture& mixture, const Path& path
         return oneLiquid;
     const auto z = checkComposition(feed, mixture.size());
     if (!z) return z.failure();
-    return withName(name, searchAlong(mixture, path, {FlashVariable::vapourFraction, vapourFraction}, *z));
+    auto found = searchAlong(mixture, path, {FlashVariable::vapourFraction, vapourFraction}, *z);
+    if (!found) return fail(oneLiquid.error() + "; over a vapour and two liquids: " + found.error());
+    return withName(name, std::move(found));
 }
 
 }  // namespace
