@@ -48,7 +48,8 @@ namespace {
 // The tangent-plane test of a phase x (of the kind given) against liquid
 // trials; see secondLiquid.
 std::optional<std::vector<double>> liquidTrial(const PropertyModel& model, Phase phase, double temperature,
-                                               double pressure, std::span<const double> x) {
+                                               double pressure, std::span<const double> x,
+                                               Phase trial = Phase::liquid) {
     const std::size_t n = x.size();
     std::size_t present = 0;
     for (double v : x) present += v > 0.0 ? 1 : 0;
@@ -66,7 +67,7 @@ std::optional<std::vector<double>> liquidTrial(const PropertyModel& model, Phase
         // way whose tangent-plane distance sum w_i (ln w_i + ln phi_i(w) - d_i)
         // is negative proves x unstable.
         for (int round = 0; round < kMaxTrialRounds; ++round) {
-            const std::vector<double> lnPhi = model.lnFugacityCoefficients(Phase::liquid, temperature, pressure, w);
+            const std::vector<double> lnPhi = model.lnFugacityCoefficients(trial, temperature, pressure, w);
             double distance = 0.0, sum = 0.0, spread = 0.0;
             std::vector<double> next(n, 0.0);
             for (std::size_t i = 0; i < n; ++i) {
@@ -364,6 +365,18 @@ Result<ThreePhaseResult> flashThreePhases(const Mixture& mixture, double tempera
             if (beta[0] > 0.0) result.vapour = x[0];
             if (beta[1] > 0.0) result.liquid = x[1];
             if (beta[2] > 0.0) result.secondLiquid = x[2];
+            // The phases found are the stable state only if no trial, liquid
+            // or vapour, lowers the Gibbs energy below their common tangent
+            // plane (all share their fugacities, so one phase's test serves);
+            // else a phase is missing, and this is no answer.
+            {
+                const std::size_t reference = beta[1] > 0.0 ? 1 : beta[2] > 0.0 ? 2 : 0;
+                for (const Phase trial : {Phase::liquid, Phase::vapour})
+                    if (liquidTrial(model, kinds[reference], temperature, pressure, x[reference], trial))
+                        return fail("the phases found at " + formatNumber(temperature) + " K and " +
+                                    formatNumber(pressure) + " Pa are not the stable state: another phase lowers "
+                                    "their Gibbs energy");
+            }
             // The two liquids the same: one liquid.
             if (beta[1] > 0.0 && beta[2] > 0.0) {
                 double spread = 0.0;
