@@ -1,6 +1,7 @@
 // The flashes of a unit with a second liquid: PH, T- and P-vapour fraction
-// over a vapour and two liquids, against the heteroazeotropes of aromatics
-// with water and against the TP flash over three phases.
+// over a vapour and two liquids, against the TP flash over three phases (and
+// against the heteroazeotropes of aromatics with water, published, in
+// liquid_liquid_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,42 +48,6 @@ void expectEquilibrium(const Mixture& mixture, const FlashResult& r, const std::
     }
     for (std::size_t i = 0; i < z.size(); ++i) EXPECT_NEAR(made[i], z[i], 1e-8) << "compound " << i;
     EXPECT_NEAR(enthalpy, r.molarEnthalpy, 1e-6 * std::fabs(r.molarEnthalpy));
-}
-
-TEST(ThreePhaseFlash, BubblePointsOfHeterogeneousLiquidsAreTheHeteroazeotropes) {
-    // At 101.325 kPa: benzene - water boils at 342.40 K with y = 0.702,
-    // toluene - water at 357.25 K with y = 0.44 (L. H. Horsley, Azeotropic
-    // Data III, Adv. Chem. Ser. 116, 1973). The P-vapour fraction flash at 0
-    // gives (K, y), UNIFAC / NRTL estimated: 342.38, 0.703 / 342.42, 0.703;
-    // 357.56, 0.443 / 357.62, 0.442 (toluene - water 0.3 K high), the same
-    // for any feed within the two-liquid range, and the T-vapour fraction
-    // flash at 0 there gives the pressure back.
-    struct Case {
-        std::string model, aromatic;
-        double temperature, y;
-    };
-    const Case cases[] = {{"unifac", "benzene", 342.40, 0.702},
-                          {"nrtl", "benzene", 342.40, 0.702},
-                          {"unifac", "toluene", 357.25, 0.44},
-                          {"nrtl", "toluene", 357.25, 0.44}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.model + ", " + c.aromatic + " - water");
-        const Mixture mixture = under(c.model, {c.aromatic, "water"});
-        for (const double x1 : {0.3, 0.7}) {
-            const std::vector<double> z{x1, 1.0 - x1};
-            const auto bubble = required(flashPVFWithTwoLiquids(mixture, kStandardAtmosphere, 0.0, z));
-            ASSERT_TRUE(bubble.vapour && bubble.liquid && bubble.secondLiquid);
-            EXPECT_EQ(bubble.vapourFraction, 0.0);
-            EXPECT_NEAR(bubble.temperature, c.temperature, 0.5);
-            EXPECT_NEAR(bubble.vapour->composition[0], c.y, 0.01);
-            expectEquilibrium(mixture, bubble, z);
-            const auto point = required(heterogeneousBubblePoint(mixture, kStandardAtmosphere, z));
-            EXPECT_NEAR(bubble.temperature, point.temperature, 1e-6);
-            const auto back = required(flashTVFWithTwoLiquids(mixture, bubble.temperature, 0.0, z));
-            EXPECT_NEAR(back.pressure / kStandardAtmosphere, 1.0, 1e-6);
-            expectEquilibrium(mixture, back, z);
-        }
-    }
 }
 
 TEST(ThreePhaseFlash, TheTPFlashJustOffTheHeteroazeotropeBalances) {
