@@ -45,8 +45,9 @@ bool liquidsMaySplit(const PropertyModel& model) { return model.liquidMaySplit()
 
 namespace {
 
-// The tangent-plane test of a phase x (of the kind given) against liquid
-// trials; see secondLiquid.
+// The tangent-plane test of a phase x (of the kind given) against trials,
+// each compound in turn nearly pure, on the root given (a liquid unless
+// said); see secondLiquid.
 std::optional<std::vector<double>> liquidTrial(const PropertyModel& model, Phase phase, double temperature,
                                                double pressure, std::span<const double> x,
                                                Phase trial = Phase::liquid) {
