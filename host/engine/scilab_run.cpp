@@ -1,9 +1,13 @@
 #include "host/engine/scilab_run.h"
 
+#ifdef _WIN32
+#include "host/engine/exit_status_win32.h"
+#else
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -56,6 +60,9 @@ emulator::RunEnd scriptEnd(const fs::path& statusFile, const fs::path& script, c
     return endWithoutCompletion(errors, script, wrapper, waitStatus);
 }
 
+#ifndef _WIN32
+// Starting and watching Scilab on POSIX (on Win32: scilab_run_win32.cpp).
+
 // Passes what Scilab writes to its error output on to destination and keeps
 // its last kKeptErrorBytes (where the report of an error that ended it
 // lies). Stops at the end of the pipe, or once Scilab has ended and the
@@ -104,14 +111,13 @@ private:
     std::thread thread_;
 };
 
-struct ScilabExit {
-    ChildExit how;
-    std::string errors;  // the end of what Scilab wrote to its error output
-};
+bool executable(const fs::path& path) { return access(path.c_str(), X_OK) == 0 && !fs::is_directory(path); }
+#endif
 
-// Starts Scilab in directory on the wrapper and watches it (child_process.h);
-// how it ended, or a failure when it could not be started. Its error output
-// is passed on (to ours, or to the output file) through a pipe we read.
+}  // namespace
+
+#ifndef _WIN32
+// Its error output is passed on (to ours, or to the output file) through a pipe we read.
 Result<ScilabExit> runScilab(const RunOptions& options, const fs::path& directory, const fs::path& wrapper) {
     const Result<StartedScilab> started = startScilab(options, directory, wrapper);
     if (!started) return started.failure();
@@ -123,10 +129,7 @@ Result<ScilabExit> runScilab(const RunOptions& options, const fs::path& director
     if (couldNotExecute(*ended)) return fail("cannot run " + options.scilab.string());
     return exit;
 }
-
-bool executable(const fs::path& path) { return access(path.c_str(), X_OK) == 0 && !fs::is_directory(path); }
-
-}  // namespace
+#endif
 
 std::string scilabString(const std::string& text) {
     std::string out = "\"";
@@ -161,6 +164,7 @@ std::string stoppedText(ChildEnding ending, const RunOptions& options) {
     return "the script ran longer than the time-out of " + seconds.str() + " s (--timeout) and was stopped";
 }
 
+#ifndef _WIN32
 Result<StartedScilab> startScilab(const RunOptions& options, const fs::path& directory, const fs::path& script) {
     // Scilab makes its SCI_TMP_* directory in TMPDIR and leaves it when it is
     // killed: inside directory it goes with it.
@@ -213,6 +217,8 @@ Result<fs::path> findLoader(const std::string& given) {
     return fail("the gateway's loader was not found at " + loader.string() +
                 (given.empty() ? " (give --gateway)" : ""));
 }
+
+#endif
 
 emulator::RunResult runScript(const emulator::LoadedUnit& loaded, const RunOptions& options,
                               std::string* workingDirectory, ChildEnding* ending) {
