@@ -94,7 +94,7 @@ std::vector<std::string> folderValues(HKEY key) {
 
 // WScilex-cli.exe of an install folder: in its bin folder, or the folder itself.
 std::optional<fs::path> programIn(const std::string& folder) {
-    for (const fs::path candidate : {fs::path(folder) / "bin" / kScilabProgram, fs::path(folder) / kScilabProgram})
+    for (const fs::path& candidate : {fs::path(folder) / "bin" / kScilabProgram, fs::path(folder) / kScilabProgram})
         if (isProgram(candidate)) return candidate;
     return std::nullopt;
 }

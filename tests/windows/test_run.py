@@ -3,7 +3,8 @@ in Scilab's place (standin_scilab.cpp). It is started with its arguments
 whole from a folder whose name has spaces and a quote; found by --scilab, on
 PATH or through the registry; ends on its own (completed, or with an exit
 code), or is stopped at the time-out or on Ctrl-C (130); and it goes, with
-what it started, when the run ends or the host is killed (the job object)."""
+what it started, when the run ends or the host is killed (the job object).
+The test face runs its cases side by side through the same code."""
 import os
 import shutil
 import signal
@@ -62,11 +63,12 @@ class RunFace(unittest.TestCase):
                 process.wait()
         self._tmp.cleanup()
 
-    def start(self, mode, *options, scilab=True, env=None):
-        """vantorel-host run with the stand-in in mode; its output in files."""
+    def start(self, mode, *options, scilab=True, env=None, face=None):
+        """vantorel-host run (or face with its arguments) with the stand-in
+        in mode; its output in files."""
         given = ["--scilab", windows_path(self.standin)] if scilab else []
-        command = [WINE, HOST, "run", windows_path(UNIT), windows_path(self.script),
-                   "--gateway", windows_path(LOADER)] + given + list(options)
+        command = [WINE, HOST] + (face or ["run", windows_path(UNIT), windows_path(self.script)]) + \
+            ["--gateway", windows_path(LOADER)] + given + list(options)
         self.out = os.path.join(self.dir, "run.out")
         self.err = os.path.join(self.dir, "run.err")
         with open(self.out, "wb") as out, open(self.err, "wb") as err:
@@ -121,9 +123,30 @@ class RunFace(unittest.TestCase):
 
     def test_command_lines_read_back_whole(self):
         # Quotes, spaces, backslashes and shell characters, through the system's parser.
-        checked = subprocess.run([WINE, COMMAND_LINE_CHECK], stdin=subprocess.DEVNULL, capture_output=True,
-                                 text=True, timeout=PROCESS_BOUND)
-        self.assertEqual(checked.returncode, 0, checked.stdout)
+        said = os.path.join(self.dir, "check.out")
+        with open(said, "wb") as out:
+            code = subprocess.run([WINE, COMMAND_LINE_CHECK], stdin=subprocess.DEVNULL, stdout=out,
+                                  stderr=subprocess.STDOUT, timeout=PROCESS_BOUND).returncode
+        with open(said) as f:
+            self.assertEqual(code, 0, f.read())
+
+    def test_test_face_runs_cases_side_by_side(self):
+        # Two cases from one run's saved results; both pass, or both fail when Scilab fails.
+        cases = os.path.join(self.dir, "cases")
+        os.mkdir(cases)
+        shutil.copy(UNIT, os.path.join(cases, "unit.json"))
+        for name in "ab":
+            shutil.copy(self.script, os.path.join(cases, name + ".sce"))
+        saved = self.start("complete", "--save-expected", windows_path(os.path.join(cases, "a.expected.json")))
+        self.assertEqual(self.finish(saved)[0], 0)
+        shutil.copy(os.path.join(cases, "a.expected.json"), os.path.join(cases, "b.expected.json"))
+        for mode, code, said in [("complete", 0, "2 cases: 2 passed, 0 failed"),
+                                 ("exit 3", 3, "2 cases: 0 passed, 2 failed")]:
+            with self.subTest(mode=mode):
+                got, out, err = self.finish(self.start(mode, "--jobs", "2", face=["test", windows_path(cases)]))
+                self.assertEqual(got, code, out + err)
+                self.assertIn(said, out)
+                self.assert_no_standin()
 
     def test_interruptions(self):
         # Ctrl-C: Scilab stopped, the run's summary, 130. A killed host: its
