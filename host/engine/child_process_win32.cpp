@@ -181,7 +181,7 @@ Result<ChildExit> superviseChild(pid_t pid, std::optional<std::chrono::milliseco
         if (exit.ending != ChildEnding::Ended) break;
     }
     // Whatever is left in the job goes with it, the child too when we end it.
-    TerminateJobObject(child->job, 1);
+    if (!TerminateJobObject(child->job, 1)) TerminateProcess(child->process, 1);
     WaitForSingleObject(child->process, INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(child->process, &code);
