@@ -46,6 +46,11 @@ public:
         if (sweep_.csv.empty() && sweep_.emitJobs.empty()) return "sweep needs --csv, or --emit-jobs to run elsewhere";
         if (!sweep_.emitJobs.empty() && (!sweep_.csv.empty() || !sweep_.plot.empty()))
             return "with --emit-jobs the runs happen elsewhere: give --csv and --plot to collect";
+#ifdef _WIN32
+        if (!sweep_.emitJobs.empty()) return "--emit-jobs writes POSIX shell lines: the Windows host does not write them";
+        if (!sweep_.plot.empty())
+            return "--plot draws with gnuplot, which the Windows host does not start: plot the CSV in a program of yours";
+#endif
         return {};
     }
 

@@ -4,7 +4,8 @@ whole from a folder whose name has spaces and a quote; found by --scilab, on
 PATH or through the registry; ends on its own (completed, or with an exit
 code), or is stopped at the time-out or on Ctrl-C (130); and it goes, with
 what it started, when the run ends or the host is killed (the job object).
-The test face runs its cases side by side through the same code."""
+The test face runs its cases, and the sweep its runs (a fresh Scilab each),
+side by side through the same code."""
 import os
 import shutil
 import signal
@@ -82,14 +83,13 @@ class RunFace(unittest.TestCase):
         with open(self.out) as out, open(self.err) as err:
             return code, out.read(), err.read()
 
-    def await_output(self, process, text):
+    def await_standin(self, process):
         deadline = time.monotonic() + PROCESS_BOUND
         while time.monotonic() < deadline and process.poll() is None:
-            with open(self.out) as f:
-                if text in f.read():
-                    return
+            if alive(self.name):
+                return
             time.sleep(0.05)
-        self.fail(f"the stand-in did not say {text!r}")
+        self.fail("the stand-in did not start")
 
     def assert_no_standin(self, name=None):
         deadline = time.monotonic() + PROCESS_BOUND
@@ -148,19 +148,40 @@ class RunFace(unittest.TestCase):
                 self.assertIn(said, out)
                 self.assert_no_standin()
 
+    def test_sweep_runs_in_fresh_scilabs(self):
+        csv = windows_path(os.path.join(self.dir, "sweep.csv"))
+        sweep = ["sweep", windows_path(UNIT), windows_path(self.script), "--vary", "feeds[0].temperature=360:370:3"]
+        cases = [
+            ("complete", ["--csv", csv, "--jobs", "2"], 0, "3 runs, every one ran to its end"),
+            ("exit 3", ["--csv", csv, "--jobs", "2"], 1, "3 runs, 3 failed"),
+            ("complete", ["--csv", csv, "--plot", csv + ".svg"], 2, "--plot draws with gnuplot"),
+            ("complete", ["--emit-jobs", csv + ".jobs"], 2, "--emit-jobs writes POSIX shell lines"),
+        ]
+        for mode, options, code, said in cases:
+            with self.subTest(mode=mode, options=options[2:]):
+                got, out, err = self.finish(self.start(mode, *options, face=sweep))
+                self.assertEqual(got, code, out + err)
+                self.assertIn(said, out + err)
+                self.assert_no_standin()
+        with open(os.path.join(self.dir, "sweep.csv")) as f:
+            self.assertEqual([line.split(",")[0] for line in f.read().splitlines()[1:]], ["360", "365", "370"])
+
     def test_interruptions(self):
-        # Ctrl-C: Scilab stopped, the run's summary, 130. A killed host: its
-        # job's last handle closes, and the stand-in goes with it.
-        for sent, code in [(signal.SIGINT, 130), (signal.SIGKILL, -signal.SIGKILL)]:
-            with self.subTest(signal=sent.name):
-                process = self.start("spin")
-                self.await_output(process, "spinning")
-                self.assertNotEqual(alive(self.name), [])
+        # Ctrl-C: Scilab stopped, the run's (or the sweep's) summary, 130. A
+        # killed host: its job's last handle closes, and the stand-in goes with it.
+        sweep = ["sweep", windows_path(UNIT), windows_path(self.script), "--vary", "feeds[0].temperature=360:370:3",
+                 "--csv", windows_path(os.path.join(self.dir, "sweep.csv"))]
+        for face, sent, code in [(None, signal.SIGINT, 130), (None, signal.SIGKILL, -signal.SIGKILL),
+                                 (sweep, signal.SIGINT, 130)]:
+            with self.subTest(face=(face or ["run"])[0], signal=sent.name):
+                process = self.start("spin", face=face)
+                self.await_standin(process)
                 process.send_signal(sent)
                 got, out, err = self.finish(process)
                 self.assertEqual(got, code, out + err)
                 if sent == signal.SIGINT:
-                    self.assertIn("the script stopped: interrupted by Ctrl-C: Scilab was stopped", out)
+                    self.assertIn("interrupted by Ctrl-C" + (": Scilab was stopped" if face is None else " after 0 of 3"),
+                                  out)
                 self.assert_no_standin()
 
     def test_finding_scilab(self):
