@@ -25,8 +25,12 @@ public:
             ->required()
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
         sub->add_option("--csv", sweep_.csv, "the file for one row per run (required unless --emit-jobs)");
-        sub->add_option("--jobs", sweep_.jobs,
-                        "runs at a time: job slots, each with a Scilab of its own kept for its runs")
+#ifdef _WIN32
+        constexpr char kJobsHelp[] = "runs at a time, each in a fresh Scilab (on Windows no Scilab is kept between runs)";
+#else
+        constexpr char kJobsHelp[] = "runs at a time: job slots, each with a Scilab of its own kept for its runs";
+#endif
+        sub->add_option("--jobs", sweep_.jobs, kJobsHelp)
             ->check(CLI::PositiveNumber);
         sub->add_flag("--fresh-scilab", sweep_.freshScilab,
                       "start a new Scilab for every run, as run does (slower; for a script that changes its Scilab "

@@ -1,6 +1,6 @@
 """The Windows build's run face under Wine, with a stand-in console program
 in Scilab's place (standin_scilab.cpp). It is started with its arguments
-whole from a folder whose name has spaces and a quote; found by --scilab, on
+whole from a folder whose name has spaces and an apostrophe; found by --scilab, on
 PATH or through the registry; ends on its own (completed, or with an exit
 code), or is stopped at the time-out or on Ctrl-C (130); and it goes, with
 what it started, when the run ends or the host is killed (the job object).
