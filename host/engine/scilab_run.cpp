@@ -217,7 +217,6 @@ Result<fs::path> findLoader(const std::string& given) {
     return fail("the gateway's loader was not found at " + loader.string() +
                 (given.empty() ? " (give --gateway)" : ""));
 }
-
 #endif
 
 emulator::RunResult runScript(const emulator::LoadedUnit& loaded, const RunOptions& options,
