@@ -288,10 +288,28 @@ def flashes(table, quick):
             raise SystemExit(f"{b['name']}: {b.get('error_message', 'failed')}")
         results[b["name"]] = b["real_time"] * {"ns": 1e-9, "us": 1e-6, "ms": 1e-3}[b["time_unit"]]
     for name, seconds in results.items():
+        if not name.startswith("TPFlash/"):
+            continue
         _, model, count = name.split("/")
         ideal = results[f"TPFlash/ideal/{count}"]
         table.add(f"{count} compounds, {model}: {1 / seconds:,.0f} flashes/s", seconds, "us",
                   f"ideal, {count} compounds: {1 / ideal:,.0f} flashes/s", ideal)
+    real_mixture_flashes(table, results)
+
+
+def real_mixture_flashes(table, results):
+    """Real/<mixture>/<flash>/<model>: each beside the ideal model's TP or
+    PVF flash of the same feed (a flash over two liquids, TP3, PVF3, PH3,
+    beside the ideal TP or PVF)."""
+    table.section("Flashes of real non-ideal mixtures, beside the ideal model's of the same feed")
+    for name, seconds in results.items():
+        if not name.startswith("Real/") or name.endswith("/ideal"):
+            continue
+        _, mixture, flash, model = name.split("/")
+        baseline = "PVF" if flash.startswith("PVF") else "TP"
+        ideal = results[f"Real/{mixture}/{baseline}/ideal"]
+        table.add(f"{mixture}, {flash}, {model}: {1 / seconds:,.0f} flashes/s", seconds, "us",
+                  f"ideal, {baseline}: {1 / ideal:,.0f} flashes/s", ideal)
 
 
 def sweeps(table, runs, starts):
@@ -331,6 +349,7 @@ def main():
     parser.add_argument("--sessions", type=int, default=3,
                         help="fresh Scilab sessions for the getNumberOfFeeds target")
     parser.add_argument("--quick", action="store_true")
+    parser.add_argument("--flashes-only", action="store_true", help="only the model's flash benchmark")
     args = parser.parse_args()
     if args.quick:
         args.calls, args.rounds, args.sessions = 20000, 1, 1
@@ -338,6 +357,10 @@ def main():
     print("Machine:", machine())
     sys.stdout.flush()
     table = Table()
+    if args.flashes_only:
+        flashes(table, args.quick)
+        table.print()
+        return
     kernel_floor(table, min(args.calls, 100000), args.rounds)
     pairs = pair_round_trips()
     own_cost(table, args.calls, args.rounds, args.sessions, pairs)

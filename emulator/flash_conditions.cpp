@@ -4,7 +4,7 @@
 #include <string>
 
 #include "emulator/vocabulary.h"
-#include "model/liquid_liquid.h"
+#include "model/three_phase_flash.h"
 
 namespace vantorel::emulator {
 namespace {
@@ -58,13 +58,8 @@ model::Result<model::FlashResult> flashAt(const model::Mixture& mixture, std::sp
     if (!variableA || !variableB || !model::solvesFlash(*variableA, *variableB))
         return model::fail("no flash for " + std::string(a->name) + " with " + std::string(b->name) + " in " +
                            std::string(function) + "; " + solvedPairsText());
-    // Only the TP flash has a form over two liquids.
-    using model::FlashVariable;
-    const bool temperatureFirst = *variableA == FlashVariable::temperature && *variableB == FlashVariable::pressure;
-    const bool pressureFirst = *variableA == FlashVariable::pressure && *variableB == FlashVariable::temperature;
-    auto flash = twoLiquids && (temperatureFirst || pressureFirst)
-                     ? model::flashTPWithTwoLiquids(mixture, temperatureFirst ? first.value : second.value,
-                                                    temperatureFirst ? second.value : first.value, composition)
+    auto flash = twoLiquids
+                     ? model::flashWithTwoLiquids(mixture, {*variableA, first.value}, {*variableB, second.value}, composition)
                      : model::flash(mixture, {*variableA, first.value}, {*variableB, second.value}, composition);
     if (!flash) return flash;
     return settled(std::move(flash).value());

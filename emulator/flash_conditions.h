@@ -30,8 +30,8 @@ model::FlashResult settled(model::FlashResult flash);
 // Flashes the composition at the pair, in either order (settled). Refuses an unknown
 // or repeated name and an unsolved pair, saying which pairs are solved; a
 // flash that fails gives the model's text.
-// With twoLiquids (the unit names a second liquid) a TP flash looks for
-// two liquids as well.
+// With twoLiquids (the unit names a second liquid) every flash looks for
+// a vapour and two liquids.
 model::Result<model::FlashResult> flashAt(const model::Mixture& mixture, std::span<const double> composition,
                                           NamedCondition first, NamedCondition second, std::string_view function,
                                           bool twoLiquids = false);

@@ -36,14 +36,11 @@ inline constexpr char kNotAnInteger[] = "%s: input argument %d is not a number\n
 inline constexpr char kOutsideInt32[] = "%s: input argument %d lies outside the int32 range\n";
 inline constexpr char kNegativeCompoundCount[] = "%s: the number of compounds (input argument %d) must not be negative\n";
 
-// Composition size messages (variant A carries its argument number as text
-// and the compound count, variant B the compound count and a plural letter).
-inline constexpr char kCompositionSize1[] =
-    "%s: invalid number of values for argument 1: expected %d (the compound count given to vantorelInit)\n";
-inline constexpr char kCompositionSize2[] =
-    "%s: invalid number of values for argument 2: expected %d (the compound count given to vantorelInit)\n";
-inline constexpr char kCompositionSize3[] =
-    "%s: invalid number of values for argument 3: expected %d (the compound count given to vantorelInit)\n";
+// Composition size messages (variant A carries its argument number as text,
+// variant B the compound count and a plural letter).
+inline constexpr char kCompositionSize1[] = "%s: invalid number of values for argument 1\n";
+inline constexpr char kCompositionSize2[] = "%s: invalid number of values for argument 2\n";
+inline constexpr char kCompositionSize3[] = "%s: invalid number of values for argument 3\n";
 inline constexpr char kMoleFractionLength[] = "%s: unexpected length of mole fraction array, expected %d element%c\n";
 inline constexpr char kMoleFraction1Length[] =
     "%s: unexpected length of mole fraction 1 array, expected %d element%c\n";

@@ -144,10 +144,10 @@ bool readIntegerArg(Frame& frame, int position, std::int32_t& value) {
 const double* readCompositionArg(Frame& frame, int position, CompositionMessage message) {
     const std::int32_t count = state().compoundCount;
     auto sizeFailure = [&]() -> const double* {
-        if (message.withPlural)
+        if (message.withCount)
             frame.fail(message.format, count, count == 1 ? ' ' : 's');
         else
-            frame.fail(message.format, count);
+            frame.fail(message.format);
         return nullptr;
     };
     int* address = nullptr;

@@ -23,11 +23,11 @@ bool readRealScalarArg(Frame& frame, int position, double& value);
 bool readIntegerArg(Frame& frame, int position, std::int32_t& value);
 
 // The size message of a composition: variant A names its argument in the
-// fixed text and gets the function name and the compound count; variant B
-// (mole fractions) gets the compound count and a plural letter.
+// fixed text and gets the function name alone; variant B (mole fractions)
+// gets the compound count and a plural letter.
 struct CompositionMessage {
     const char* format;
-    bool withPlural;
+    bool withCount;
 };
 inline constexpr CompositionMessage kCompositionArg1{msg::kCompositionSize1, false};
 inline constexpr CompositionMessage kCompositionArg2{msg::kCompositionSize2, false};

@@ -452,12 +452,6 @@ std::string variableName(FlashVariable variable) {
     return "unknown variable";
 }
 
-using Solver = Result<FlashResult> (*)(const Mixture&, double, double, std::span<const double>);
-
-// The solver of each pair of kFlashPairs, in its order, taking the values in
-// the pair's order.
-constexpr Solver kSolvers[] = {flashTP, flashPH, flashTVF, flashPVF};
-static_assert(std::size(kSolvers) == std::size(kFlashPairs));
 
 // The answer, unless its liquid (present or incipient) splits into two
 // liquids that a vapour-liquid flash does not follow.
@@ -501,16 +495,22 @@ bool solvesFlash(FlashVariable a, FlashVariable b) {
 
 Result<FlashResult> flash(const Mixture& mixture, FlashCondition first, FlashCondition second,
                           std::span<const double> feed) {
+    static constexpr FlashSolvers kSolvers{flashTP, flashPH, flashTVF, flashPVF};
+    return flashBy(kSolvers, mixture, first, second, feed);
+}
+
+Result<FlashResult> flashBy(const FlashSolvers& solvers, const Mixture& mixture, FlashCondition first,
+                            FlashCondition second, std::span<const double> feed) {
     if (first.variable == second.variable) {
         return fail("a flash needs two different conditions, not the " + variableName(first.variable) + " twice");
     }
     for (std::size_t i = 0; i < std::size(kFlashPairs); ++i) {
         const FlashPair& pair = kFlashPairs[i];
         if (pair.first == first.variable && pair.second == second.variable) {
-            return kSolvers[i](mixture, first.value, second.value, feed);
+            return solvers[i](mixture, first.value, second.value, feed);
         }
         if (pair.first == second.variable && pair.second == first.variable) {
-            return kSolvers[i](mixture, second.value, first.value, feed);
+            return solvers[i](mixture, second.value, first.value, feed);
         }
     }
     return fail("no flash for the " + variableName(first.variable) + " with the " + variableName(second.variable) +

@@ -26,6 +26,8 @@
 // with a text; nothing throws.
 #pragma once
 
+#include <array>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <vector>
@@ -93,5 +95,13 @@ bool solvesFlash(FlashVariable a, FlashVariable b);
 // The flash for a pair of conditions, in either order: the one dispatcher.
 Result<FlashResult> flash(const Mixture& mixture, FlashCondition first, FlashCondition second,
                           std::span<const double> feed);
+
+// The same dispatch to a solver of one's own per pair, in kFlashPairs'
+// order, each taking the values in its pair's order (the flashes over two
+// liquids, three_phase_flash.h).
+using FlashSolver = Result<FlashResult> (*)(const Mixture&, double, double, std::span<const double>);
+using FlashSolvers = std::array<FlashSolver, std::size(kFlashPairs)>;
+Result<FlashResult> flashBy(const FlashSolvers& solvers, const Mixture& mixture, FlashCondition first,
+                            FlashCondition second, std::span<const double> feed);
 
 }  // namespace vantorel::model

@@ -1,5 +1,7 @@
 #include "model/liquid_liquid.h"
 
+#include <Eigen/Dense>
+
 #include <algorithm>
 #include <cmath>
 #include <array>
@@ -19,6 +21,7 @@ namespace {
 constexpr int kMaxRounds = 2000;
 constexpr int kMaxTrialRounds = 300;
 constexpr double kLnTolerance = 1e-10;
+constexpr double kBalanceTolerance = 1e-9;  // mole fraction
 constexpr double kNearlyPure = 0.999;
 // A stationary point lowers the Gibbs energy when sum W_i exceeds 1 by more
 // than this, and is a second liquid when it differs from x by more than this
@@ -42,10 +45,12 @@ bool liquidsMaySplit(const PropertyModel& model) { return model.liquidMaySplit()
 
 namespace {
 
-// The tangent-plane test of a phase x (of the kind given) against liquid
-// trials; see secondLiquid.
+// The tangent-plane test of a phase x (of the kind given) against trials,
+// each compound in turn nearly pure, on the root given (a liquid unless
+// said); see secondLiquid.
 std::optional<std::vector<double>> liquidTrial(const PropertyModel& model, Phase phase, double temperature,
-                                               double pressure, std::span<const double> x) {
+                                               double pressure, std::span<const double> x,
+                                               Phase trial = Phase::liquid) {
     const std::size_t n = x.size();
     std::size_t present = 0;
     for (double v : x) present += v > 0.0 ? 1 : 0;
@@ -63,7 +68,7 @@ std::optional<std::vector<double>> liquidTrial(const PropertyModel& model, Phase
         // way whose tangent-plane distance sum w_i (ln w_i + ln phi_i(w) - d_i)
         // is negative proves x unstable.
         for (int round = 0; round < kMaxTrialRounds; ++round) {
-            const std::vector<double> lnPhi = model.lnFugacityCoefficients(Phase::liquid, temperature, pressure, w);
+            const std::vector<double> lnPhi = model.lnFugacityCoefficients(trial, temperature, pressure, w);
             double distance = 0.0, sum = 0.0, spread = 0.0;
             std::vector<double> next(n, 0.0);
             for (std::size_t i = 0; i < n; ++i) {
@@ -222,35 +227,31 @@ std::array<double, kPhases> phaseAmounts(std::span<const double> z, const std::a
         // Free phases: present, or absent with a negative gradient.
         std::array<bool, kPhases> free{};
         for (std::size_t j = 0; j < kPhases; ++j) free[j] = beta[j] > 0.0 || g[j] < 0.0;
-        // Solve h d = -g on the free phases (at most 3 x 3, by elimination).
-        std::array<std::array<double, kPhases + 1>, kPhases> a{};
+        // Solve h d = -g on the free phases. For fewer compounds than
+        // phases h is singular (a binary's three phases coexist at one
+        // temperature only, and off it their amounts are not all fixed by
+        // the balance): the least-norm step then.
         std::array<std::size_t, kPhases> index{};
-        std::size_t m = 0;
+        Eigen::Index m = 0;
         for (std::size_t j = 0; j < kPhases; ++j)
-            if (free[j]) index[m++] = j;
-        for (std::size_t r = 0; r < m; ++r) {
-            for (std::size_t q = 0; q < m; ++q) a[r][q] = h[index[r]][index[q]];
-            a[r][m] = -g[index[r]];
+            if (free[j]) index[static_cast<std::size_t>(m++)] = j;
+        Eigen::MatrixXd hessian(m, m);
+        Eigen::VectorXd gradient(m);
+        for (Eigen::Index r = 0; r < m; ++r) {
+            for (Eigen::Index q = 0; q < m; ++q)
+                hessian(r, q) = h[index[static_cast<std::size_t>(r)]][index[static_cast<std::size_t>(q)]];
+            gradient(r) = -g[index[static_cast<std::size_t>(r)]];
         }
-        bool singular = false;
-        for (std::size_t col = 0; col < m; ++col) {
-            std::size_t pivot = col;
-            for (std::size_t r = col + 1; r < m; ++r)
-                if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
-            if (!(std::fabs(a[pivot][col]) > 1e-300)) {
-                singular = true;
-                break;
-            }
-            std::swap(a[col], a[pivot]);
-            for (std::size_t r = 0; r < m; ++r) {
-                if (r == col) continue;
-                const double factor = a[r][col] / a[col][col];
-                for (std::size_t q = col; q <= m; ++q) a[r][q] -= factor * a[col][q];
-            }
-        }
-        if (singular) break;
+        Eigen::VectorXd solved = hessian.completeOrthogonalDecomposition().solve(gradient);
+        // Along h's null space the amounts change no E_i, and Q falls
+        // linearly down the part of -g there: go along it to the first
+        // amount that reaches zero (the step below stops there).
+        const Eigen::VectorXd across = gradient - hessian * solved;
+        if (across.norm() > 1e-12 * std::max(1.0, gradient.norm()))
+            solved += across * (10.0 * (1.0 + *std::max_element(beta.begin(), beta.end())) / across.cwiseAbs().maxCoeff());
+        if (!solved.allFinite()) break;
         std::array<double, kPhases> d{};
-        for (std::size_t r = 0; r < m; ++r) d[index[r]] = a[r][m] / a[r][r];
+        for (Eigen::Index r = 0; r < m; ++r) d[index[static_cast<std::size_t>(r)]] = solved(r);
         // Step, shortened so that no amount goes below zero (the one that
         // would is set to zero), and halved until Q falls.
         double step = 1.0;
@@ -334,11 +335,49 @@ Result<ThreePhaseResult> flashThreePhases(const Mixture& mixture, double tempera
         }
         if (round > 0 && change < kLnTolerance) {
             const double total = beta[0] + beta[1] + beta[2];
+            // Settled phases make up the feed; amounts that do not (the
+            // Rachford-Rice step stopped short) are no answer.
+            double imbalance = 0.0;
+            for (std::size_t i = 0; i < n; ++i) {
+                double made = 0.0;
+                for (std::size_t j = 0; j < kPhases; ++j) made += beta[j] * x[j][i] / total;
+                imbalance = std::max(imbalance, std::fabs(made - z[i]));
+            }
+            if (!(imbalance <= kBalanceTolerance)) break;
+            // Near a critical point a liquid of the vapour's own composition
+            // on the same equation is the vapour itself: one phase, named by
+            // its root.
+            for (std::size_t j = 1; j < kPhases && model.phasesShareOneEquation(); ++j) {
+                if (!(beta[0] > 0.0 && beta[j] > 0.0)) continue;
+                double spread = 0.0;
+                for (std::size_t i = 0; i < n; ++i)
+                    if (z[i] > 0.0) spread = std::max(spread, std::fabs(std::log(x[0][i] / x[j][i])));
+                if (spread >= kDistinct) continue;
+                const bool vapour = model.rootKind(Phase::vapour, temperature, pressure, x[0]) == Phase::vapour;
+                (vapour ? beta[0] : beta[j]) += vapour ? beta[j] : beta[0];
+                (vapour ? beta[j] : beta[0]) = 0.0;
+            }
+            if (beta[1] == 0.0 && beta[2] > 0.0) {
+                std::swap(beta[1], beta[2]);
+                std::swap(x[1], x[2]);
+            }
             result.vapourFraction = beta[0] / total;
             result.secondLiquidFraction = beta[2] / total;
             if (beta[0] > 0.0) result.vapour = x[0];
             if (beta[1] > 0.0) result.liquid = x[1];
             if (beta[2] > 0.0) result.secondLiquid = x[2];
+            // The phases found are the stable state only if no trial, liquid
+            // or vapour, lowers the Gibbs energy below their common tangent
+            // plane (all share their fugacities, so one phase's test serves);
+            // else a phase is missing, and this is no answer.
+            {
+                const std::size_t reference = beta[1] > 0.0 ? 1 : beta[2] > 0.0 ? 2 : 0;
+                for (const Phase trial : {Phase::liquid, Phase::vapour})
+                    if (liquidTrial(model, kinds[reference], temperature, pressure, x[reference], trial))
+                        return fail("the phases found at " + formatNumber(temperature) + " K and " +
+                                    formatNumber(pressure) + " Pa are not the stable state: another phase lowers "
+                                    "their Gibbs energy");
+            }
             // The two liquids the same: one liquid.
             if (beta[1] > 0.0 && beta[2] > 0.0) {
                 double spread = 0.0;

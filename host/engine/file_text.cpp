@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <random>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +34,43 @@ Status writeDirectly(const std::filesystem::path& file, const std::string& text)
 
 }  // namespace
 
+#ifdef _WIN32
+Status writeFileText(const std::filesystem::path& file, const std::string& text) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status)) return writeDirectly(file, text);
+    const fs::path target = fs::exists(status) ? fs::canonical(file, ec) : fs::absolute(file);
+    // Whole or not at all, as on POSIX: a file of our own beside it, renamed over it.
+    const fs::path temporary =
+        target.parent_path() / ("." + target.filename().string() + "." + std::to_string(std::random_device{}()));
+    if (const Status written = writeDirectly(temporary, text); !written) {
+        fs::remove(temporary, ec);
+        return fail("cannot write " + file.string());
+    }
+    fs::rename(temporary, target, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return fail("cannot write " + file.string() + ": " + ec.message());
+    }
+    return {};
+}
+
+Status checkWritable(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) return fail("cannot write " + file.string() + ": it is a folder");
+    if (fs::exists(file, ec)) {
+        std::ofstream out(file, std::ios::binary | std::ios::app);
+        return out ? Status{} : fail("cannot write " + file.string());
+    }
+    const fs::path folder = fs::absolute(file).parent_path();
+    if (!fs::is_directory(folder, ec)) return fail("cannot write " + file.string() + ": there is no folder " + folder.string());
+    return {};
+}
+
+#else
 Status writeFileText(const std::filesystem::path& file, const std::string& text) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -70,6 +109,8 @@ Status checkWritable(const std::filesystem::path& file) {
         return fail("cannot write " + file.string() + ": " + std::strerror(errno));
     return {};
 }
+
+#endif
 
 bool writeAll(int fd, std::string_view text) {
     while (!text.empty()) {

@@ -9,8 +9,6 @@
 #include <mutex>
 #include <string>
 
-#include "host/diagnostics.h"
-
 namespace vantorel::host {
 namespace {
 
@@ -66,12 +64,6 @@ const char* signalName(int signal) {
     static thread_local std::string other;
     other = "signal " + std::to_string(signal);
     return other.c_str();
-}
-
-int interruptedExit() {
-    printDiagnostic(std::string("interrupted by ") + signalName(interruptionSignal()) +
-                    "; Scilab was stopped and the run's objects and directories removed");
-    return interruptedExitCode();
 }
 
 }  // namespace vantorel::host

@@ -1,6 +1,5 @@
 #include "host/engine/output_claim.h"
 
-#include <unistd.h>
 
 #include <random>
 
@@ -39,7 +38,9 @@ Result<std::unique_ptr<OutputClaim>> OutputClaim::take(const fs::path& file) {
     if (const Status written = writeFileText(draft, formatHostProcessLine(*self) + "\n"); !written)
         return fail("cannot claim " + file.string() + ": " + written.error());
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (link(draft.c_str(), claim.c_str()) == 0) {
+        std::error_code linked;
+        fs::create_hard_link(draft, claim, linked);
+        if (!linked) {
             fs::remove(draft, ec);
             return std::unique_ptr<OutputClaim>(new OutputClaim(claim));
         }

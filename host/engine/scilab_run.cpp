@@ -1,9 +1,13 @@
 #include "host/engine/scilab_run.h"
 
+#ifdef _WIN32
+#include "host/engine/exit_status_win32.h"
+#else
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -57,6 +61,9 @@ emulator::RunEnd scriptEnd(const fs::path& statusFile, const fs::path& script, c
     if (std::optional<emulator::RunEnd> said = statusEnd(statusFile, script, errors)) return *said;
     return endWithoutCompletion(errors, script, wrapper, waitStatus);
 }
+
+#ifndef _WIN32
+// Starting and watching Scilab on POSIX (on Win32: scilab_run_win32.cpp).
 
 // Passes what Scilab writes to a pipe on to destination and keeps its last
 // kKeptErrorBytes (of its error output: where the report of an error that
@@ -130,17 +137,17 @@ private:
     std::thread thread_;
 };
 
-struct ScilabExit {
-    ChildExit how;
-    std::string errors;  // the end of what Scilab wrote to its error output
-};
+bool executable(const fs::path& path) { return access(path.c_str(), X_OK) == 0 && !fs::is_directory(path); }
+#endif
 
-// Starts Scilab in directory on the wrapper and watches it (child_process.h);
-// how it ended, or a failure when it could not be started. Its error output
-// is passed on (to ours, or to the output file) through a pipe we read.
+}  // namespace
+
+#ifndef _WIN32
+// Its error output is passed on (to ours, or to the output file) through a
+// pipe we read, and so is its output to ours, which leaves out what came
+// before the marker.
 Result<ScilabExit> runScilab(const RunOptions& options, const fs::path& directory, const fs::path& wrapper,
                              const std::string& marker) {
-    // Its output to ours passes through a pipe of ours, which leaves out what came before the marker.
     int output[2] = {-1, -1};
     if (options.scilabOutput.empty() && pipe2(output, O_CLOEXEC) != 0)
         return fail(std::string("cannot start Scilab: ") + std::strerror(errno));
@@ -161,10 +168,7 @@ Result<ScilabExit> runScilab(const RunOptions& options, const fs::path& director
     if (couldNotExecute(*ended)) return fail("cannot run " + options.scilab.string());
     return exit;
 }
-
-bool executable(const fs::path& path) { return access(path.c_str(), X_OK) == 0 && !fs::is_directory(path); }
-
-}  // namespace
+#endif
 
 std::string scilabString(const std::string& text) {
     std::string out = "\"";
@@ -208,6 +212,7 @@ std::string randomToken() {
     return text;
 }
 
+#ifndef _WIN32
 Result<StartedScilab> startScilab(const RunOptions& options, const fs::path& directory, const fs::path& script,
                                   int given) {
     // Scilab makes its SCI_TMP_* directory in TMPDIR and leaves it when it is
@@ -270,6 +275,8 @@ Result<fs::path> findLoader(const std::string& given) {
     return fail("the gateway's loader was not found at " + places[0].string() + " or " + places[1].string() +
                 " (give --gateway)");
 }
+
+#endif
 
 emulator::RunResult runScript(const emulator::LoadedUnit& loaded, const RunOptions& options,
                               std::string* workingDirectory, ChildEnding* ending) {

@@ -69,6 +69,17 @@ struct StartedScilab {
     int output;  // the file Scilab's output goes to, -1 for ours; the caller closes both
 };
 
+struct ScilabExit {
+    ChildExit how;
+    std::string errors;  // the end of what Scilab wrote to its error output
+};
+
+// Starts Scilab in directory on the wrapper and watches it (child_process.h);
+// how it ended, or a failure when it could not be started. Of its output to
+// ours, what comes before the marker's line is left out (POSIX).
+Result<ScilabExit> runScilab(const RunOptions& options, const std::filesystem::path& directory,
+                             const std::filesystem::path& wrapper, const std::string& marker);
+
 // Scilab started in directory on a script (scilab-cli -nb -quit -f), its
 // temporary files in directory/tmp, its output to output when one is given
 // (the caller's to close), else to the options' output file (appended to)

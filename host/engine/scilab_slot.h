@@ -18,6 +18,8 @@
 //
 // SIGPIPE must be ignored (catchInterruptions does): a Scilab that has
 // gone leaves the FIFO without a reader.
+//
+// On Win32 a slot keeps no Scilab: each run starts a fresh one (scilab_slot_win32.cpp).
 #pragma once
 
 #include <sys/types.h>

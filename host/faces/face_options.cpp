@@ -9,9 +9,18 @@
 
 namespace vantorel::host {
 
+#ifdef _WIN32
+constexpr char kScilabHelp[] = "the WScilex-cli.exe to run (default: on PATH, else an install the registry records)";
+constexpr char kGatewayHelp[] =
+    "the gateway's loader.sce (default: beside this program, else the toolbox's sci_gateway\\loader.sce)";
+#else
+constexpr char kScilabHelp[] = "the scilab-cli to run (default: on PATH)";
+constexpr char kGatewayHelp[] = "the gateway's loader.sce (default: beside this program)";
+#endif
+
 void addScilabOptions(CLI::App& app, std::string& scilab, std::string& gateway) {
-    app.add_option(kScilabOption, scilab, "the scilab-cli to run (default: on PATH)");
-    app.add_option(kGatewayOption, gateway, "the gateway's loader.sce (default: beside this program)");
+    app.add_option(kScilabOption, scilab, kScilabHelp);
+    app.add_option(kGatewayOption, gateway, kGatewayHelp);
 }
 
 void addEmulatorOptions(CLI::App& app, EmulatorOptions& e) {

@@ -23,8 +23,12 @@ public:
             ->required()
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
         sub->add_option("--csv", sweep_.csv, "the file for one row per run (required unless --emit-jobs)");
-        sub->add_option("--jobs", sweep_.jobs,
-                        "runs at a time: job slots, each with a Scilab of its own kept for its runs")
+#ifdef _WIN32
+        constexpr char kJobsHelp[] = "runs at a time, each in a fresh Scilab (on Windows no Scilab is kept between runs)";
+#else
+        constexpr char kJobsHelp[] = "runs at a time: job slots, each with a Scilab of its own kept for its runs";
+#endif
+        sub->add_option("--jobs", sweep_.jobs, kJobsHelp)
             ->check(CLI::PositiveNumber);
         sub->add_flag("--fresh-scilab", sweep_.freshScilab,
                       "start a new Scilab for every run, as run does (slower; for a script that changes its Scilab "
@@ -48,6 +52,11 @@ public:
         if (sweep_.slurm && sweep_.emitJobs.empty()) return "--slurm writes a job array: give --emit-jobs FILE";
         if (!sweep_.emitJobs.empty() && (!sweep_.csv.empty() || !sweep_.plot.empty()))
             return "with --emit-jobs the runs happen elsewhere: give --csv and --plot to collect";
+#ifdef _WIN32
+        if (!sweep_.emitJobs.empty()) return "--emit-jobs writes POSIX shell lines: the Windows host does not write them";
+        if (!sweep_.plot.empty())
+            return "--plot draws with gnuplot, which the Windows host does not start: plot the CSV in a program of yours";
+#endif
         return {};
     }
 

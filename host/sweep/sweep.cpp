@@ -54,7 +54,7 @@ int emitSweepJobs(const SweepCommand& sweep, const std::string& key, const std::
     if (const Status emitted = emitJobs(command, plan, sweep.emitJobs, runs); !emitted)
         return failWith(kExitUsage, emitted.error());
     std::printf("%zu command lines in %s, their runs in %s; merge their results with: vantorel-host collect %s --csv FILE\n",
-                values.size(), sweep.emitJobs.c_str(), runs.c_str(), shellQuoted(runs.string()).c_str());
+                values.size(), sweep.emitJobs.c_str(), runs.string().c_str(), shellQuoted(runs.string()).c_str());
     if (sweep.slurm)
         std::printf("as a Slurm job array: sbatch %s\n", shellQuoted(slurmScriptOf(sweep.emitJobs).string()).c_str());
     return kExitOk;

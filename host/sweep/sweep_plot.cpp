@@ -1,9 +1,11 @@
 #include "host/sweep/sweep_plot.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -16,7 +18,9 @@
 #include "host/engine/file_text.h"
 #include "host/engine/fresh_folder.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace vantorel::host {
 namespace {
@@ -87,6 +91,10 @@ std::string oneLineField(std::string text) {
     return text;
 }
 
+#ifdef _WIN32
+// The Windows host does not start gnuplot (the sweep face refuses --plot there).
+Status runGnuplot(std::vector<std::string>, const fs::path&) { return fail("the Windows host does not draw plots"); }
+#else
 // Runs gnuplot with these arguments, no shell between; its error output
 // goes to errorsFile. Fails with that output when gnuplot fails.
 Status runGnuplot(std::vector<std::string> args, const fs::path& errorsFile) {
@@ -114,6 +122,7 @@ Status runGnuplot(std::vector<std::string> args, const fs::path& errorsFile) {
     if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return fail("cannot run gnuplot (install Debian's gnuplot-nox)");
     return fail("gnuplot failed" + (text.empty() ? std::string() : ": " + text));
 }
+#endif
 
 struct ScratchFolder {
     fs::path path;

@@ -36,12 +36,6 @@ CATCH = ("catch\n  m__ = lasterror();\n  if size(m__, \"*\") == 0 then m__ = \"\
          "  mprintf(\"ERR %s\\n\", strcat(m__, \"|\"));\nend\n")
 
 
-def size_message(function, argument, expected):
-    """A composition's size refusal: the argument and the count vantorelInit gave."""
-    return (f"{function}: invalid number of values for argument {argument}: expected {expected}"
-            " (the compound count given to vantorelInit)")
-
-
 def attempt(statement):
     """Scilab lines that run statement and print OK, or its error as ERR <message>."""
     return f"try\n  {statement}\n  mprintf(\"OK\\n\");\n" + CATCH

@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "model/compound_database.h"
+#include "model/liquid_liquid.h"
 #include "model/model_choice.h"
 #include "served_unit.h"
 
@@ -251,10 +252,12 @@ TEST(GetEquilibrium, ReportsTheIncipientPhaseOfZeroAmountAtTheEdgesOfTheTwoPhase
     }
 }
 
-TEST(GetEquilibrium, AUnitThatNamesASecondLiquidGetsItFromTheTPFlash) {
+TEST(GetEquilibrium, AUnitThatNamesASecondLiquidGetsItFromEveryFlash) {
     // Benzene and water under UNIFAC at one atmosphere: two liquids below
     // their heteroazeotrope (342.38 K), vapour and the water-rich liquid
-    // above it; without liquid2Phase the liquid that splits is refused.
+    // above it, all three at it (its bubble point, and an enthalpy between
+    // the two liquids' and the vapour and liquid's); without liquid2Phase
+    // the liquid that splits is refused.
     Unit unit = testing::smallUnit();
     unit.compounds = {"benzene", "water"};
     unit.phases = {"Vapor", "Liquid", "Liquid2"};
@@ -273,6 +276,19 @@ TEST(GetEquilibrium, AUnitThatNamesASecondLiquidGetsItFromTheTPFlash) {
     EXPECT_GT(cold.fraction(0, 1), 0.99);
     const Equilibrium warm = equilibriumAt(served, z, {"temperature", 345.0}, kPressure);
     EXPECT_EQ(warm.positions, (std::vector<std::int32_t>{1, 2}));
+    // Boiling: 342.40 K with 70.2 % benzene in the vapour (Horsley 1973,
+    // model/README.md).
+    const Equilibrium boiling = equilibriumAt(served, z, kPressure, {"vaporFraction", 0.0});
+    EXPECT_EQ(boiling.positions, (std::vector<std::int32_t>{1, 2, 3}));
+    ASSERT_EQ(boiling.amounts.size(), 3u);
+    EXPECT_EQ(boiling.amounts[0], 0.0);
+    EXPECT_NEAR(boiling.temperature, 342.40, 0.5);
+    EXPECT_NEAR(boiling.fraction(0, 0), 0.702, 0.01);
+    const double below = model::flashTPWithTwoLiquids(mixture, 342.0, kAtmosphere, z)->molarEnthalpy;
+    const double above = model::flashTPWithTwoLiquids(mixture, 343.0, kAtmosphere, z)->molarEnthalpy;
+    const Equilibrium onIt = equilibriumAt(served, z, kPressure, {"enthalpy", 0.5 * (below + above)});
+    EXPECT_EQ(onIt.positions, (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_NEAR(onIt.temperature, boiling.temperature, 1e-6);
     // The second liquid's properties are asked by its label, as a liquid's.
     Answer density = served.expectOk(RequestCode::GetSinglePhaseProperty, [&](TableWriter& w) {
         const std::vector<double> x{cold.fraction(0, 1), cold.fraction(1, 1)};

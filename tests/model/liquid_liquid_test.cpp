@@ -13,6 +13,7 @@
 #include "model/liquid_liquid.h"
 #include "model/model_choice.h"
 #include "model/saturation.h"
+#include "model/three_phase_flash.h"
 #include "model_test_support.h"
 
 namespace vantorel::model {
@@ -76,7 +77,10 @@ TEST(LiquidLiquid, HeteroazeotropesOfAromaticsWithWater) {
     // (L. H. Horsley, Azeotropic Data III, Adv. Chem. Ser. 116, 1973). Found
     // (K, y), UNIFAC / NRTL estimated: 342.38, 0.703 / 342.42, 0.703;
     // 357.56, 0.443 / 357.62, 0.442. Whatever the feed within the two-liquid
-    // range, the point is the same.
+    // range, the point is the same; and it is the bubble point of the flash
+    // over three phases (the P-vapour fraction flash at 0, its vapour of no
+    // amount beside both liquids), whose T-vapour fraction flash at 0 there
+    // gives the pressure back.
     struct Case {
         std::string model, aromatic;
         double temperature, y;
@@ -92,6 +96,13 @@ TEST(LiquidLiquid, HeteroazeotropesOfAromaticsWithWater) {
             const auto point = required(heterogeneousBubblePoint(mixture, kStandardAtmosphere, z));
             EXPECT_NEAR(point.temperature, c.temperature, 0.5) << c.model << ", " << c.aromatic;
             EXPECT_NEAR(point.vapour[0], c.y, 0.01) << c.model << ", " << c.aromatic;
+            const auto bubble = required(flashPVFWithTwoLiquids(mixture, kStandardAtmosphere, 0.0, z));
+            ASSERT_TRUE(bubble.vapour && bubble.liquid && bubble.secondLiquid);
+            EXPECT_EQ(bubble.vapourFraction, 0.0);
+            EXPECT_NEAR(bubble.temperature, point.temperature, 1e-6);
+            EXPECT_NEAR(bubble.vapour->composition[0], point.vapour[0], 1e-6);
+            const auto back = required(flashTVFWithTwoLiquids(mixture, bubble.temperature, 0.0, z));
+            EXPECT_NEAR(back.pressure / kStandardAtmosphere, 1.0, 1e-6);
         }
     }
     // A liquid that does not split has no heterogeneous bubble point.

@@ -4,7 +4,11 @@
 // the stability of the phases returned (under an equation of state a
 // tangent-plane test of its own, started from each pure compound; under the
 // other models, the side of the bubble or dew point a phase alone lies on),
-// and the TP flash at the answer giving the same state.
+// and the TP flash at the answer giving the same state. Under a model whose
+// liquid may split, the flashes over a vapour and two liquids too (kinds
+// "... 3-phase"): equal fugacities in every phase returned, the balance, the
+// enthalpy or vapour fraction asked, no phase that lowers the Gibbs energy
+// missing, and the TP flash over three phases at the answer the same state.
 // Prints, per model and kind, how many were answered, refused and wrong;
 // wrong must be zero.
 //
@@ -25,8 +29,10 @@
 #include "model/compound_database.h"
 #include "model/equilibrium_ratios.h"
 #include "model/flash.h"
+#include "model/liquid_liquid.h"
 #include "model/model_choice.h"
 #include "model/saturation.h"
+#include "model/three_phase_flash.h"
 
 namespace vantorel::model {
 namespace {
@@ -257,6 +263,119 @@ std::string checkOnePhase(const Mixture& mixture, const FlashResult& r, const st
     return right ? "" : std::string(liquid ? "a liquid below" : "a vapour above") + " its saturation pressure";
 }
 
+struct PresentPhase {
+    Phase kind;
+    const FlashPhase* phase;
+    double amount;
+};
+
+std::vector<PresentPhase> phasesOf(const FlashResult& r) {
+    std::vector<PresentPhase> present;
+    if (r.vapour) present.push_back({Phase::vapour, &*r.vapour, r.vapourFraction});
+    if (r.liquid) present.push_back({Phase::liquid, &*r.liquid, 1.0 - r.vapourFraction - r.secondLiquidFraction});
+    if (r.secondLiquid) present.push_back({Phase::liquid, &*r.secondLiquid, r.secondLiquidFraction});
+    return present;
+}
+
+// What is wrong with an answer over a vapour and two liquids, or "".
+// asked: the enthalpy or vapour fraction it was asked for, if any.
+std::string checkThreePhaseFlash(const Mixture& mixture, const FlashResult& r, const std::vector<double>& z,
+                                 std::optional<FlashCondition> asked) {
+    const PropertyModel& model = mixture.model();
+    char buffer[200];
+    const std::vector<PresentPhase> present = phasesOf(r);
+    if (present.empty()) return "no phase";
+    std::vector<double> made(z.size(), 0.0), lnF0;
+    double enthalpy = 0.0;
+    for (const PresentPhase& p : present) {
+        if (!(p.amount >= -1e-12 && p.amount <= 1.0 + 1e-12)) return "a phase's amount " + std::to_string(p.amount);
+        std::vector<double> lnF = model.lnFugacityCoefficients(p.kind, r.temperature, r.pressure, p.phase->composition);
+        for (std::size_t i = 0; i < z.size(); ++i) {
+            lnF[i] += std::log(p.phase->composition[i]);
+            made[i] += p.amount * p.phase->composition[i];
+        }
+        enthalpy += p.amount * p.phase->molarEnthalpy;
+        if (lnF0.empty()) lnF0 = lnF;
+        for (std::size_t i = 0; i < z.size(); ++i) {
+            if (z[i] <= 0.0) continue;
+            if (std::fabs(lnF[i] - lnF0[i]) > kFugacityTolerance) {
+                std::snprintf(buffer, sizeof buffer, "fugacities of compound %zu differ by %.3g in ln f", i,
+                              lnF[i] - lnF0[i]);
+                return buffer;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < z.size(); ++i) {
+        if (std::fabs(made[i] - z[i]) > kBalanceTolerance) {
+            std::snprintf(buffer, sizeof buffer, "material balance of compound %zu off by %.3g", i, made[i] - z[i]);
+            return buffer;
+        }
+    }
+    if (std::fabs(enthalpy - r.molarEnthalpy) > 1e-6 * std::max(1.0, std::fabs(r.molarEnthalpy)))
+        return "the enthalpy is not the phases' sum";
+    if (asked && asked->variable == FlashVariable::enthalpy &&
+        std::fabs(r.molarEnthalpy - asked->value) > 1e-6 * std::max(1.0, std::fabs(asked->value)))
+        return "the enthalpy is not the one asked";
+    if (asked && asked->variable == FlashVariable::vapourFraction && std::fabs(r.vapourFraction - asked->value) > 1e-9)
+        return "the vapour fraction is not the one asked";
+    // All phases share their fugacities, so one tangent-plane test from any
+    // of them tells whether a phase the answer lacks would lower the Gibbs energy.
+    if (unstableFromPureTrials(model, r.temperature, r.pressure, present[0].phase->composition, present[0].kind))
+        return "a phase the answer lacks lowers the Gibbs energy";
+    return "";
+}
+
+// The TP flash over three phases at an answer gives it back, unless the
+// answer has more phases than compounds (a binary's three phases at its one
+// temperature, whose amounts the TP flash cannot tell) or lies on a bubble
+// or dew point.
+std::string checkAgainstThreePhaseTP(const Mixture& mixture, const FlashResult& r, const std::vector<double>& z) {
+    const std::vector<PresentPhase> present = phasesOf(r);
+    const auto compounds = static_cast<std::size_t>(std::count_if(z.begin(), z.end(), [](double x) { return x > 0.0; }));
+    if (present.size() > compounds || r.vapourFraction == 0.0 || r.vapourFraction == 1.0) return "";
+    const auto tp = flashTPWithTwoLiquids(mixture, r.temperature, r.pressure, z);
+    if (!tp) return "the TP flash over three phases at the answer fails: " + tp.error();
+    double spread = 0.0;
+    for (const PresentPhase& a : present)
+        for (const PresentPhase& b : present)
+            for (std::size_t i = 0; i < z.size(); ++i)
+                spread = std::max(spread, std::fabs(a.phase->composition[i] - b.phase->composition[i]));
+    const double difference = std::max(std::fabs(tp->vapourFraction - r.vapourFraction),
+                                       std::fabs(tp->secondLiquidFraction - r.secondLiquidFraction));
+    if (difference > kFlashAgreement && difference * spread > kStateAgreement) {
+        char buffer[200];
+        std::snprintf(buffer, sizeof buffer,
+                      "the TP flash over three phases at the answer gives amounts %.9g, %.9g, not %.9g, %.9g",
+                      tp->vapourFraction, tp->secondLiquidFraction, r.vapourFraction, r.secondLiquidFraction);
+        return buffer;
+    }
+    return "";
+}
+
+void auditThreePhaseFlashes(Audit& audit, const std::string& modelName, const Mixture& mixture,
+                            const std::vector<std::string>& names, const std::vector<double>& z, double t, double p,
+                            double fraction) {
+    const auto record = [&](const std::string& kind, double a, double b, const Result<FlashResult>& r,
+                            std::optional<FlashCondition> asked) {
+        std::string problem;
+        if (r) problem = checkThreePhaseFlash(mixture, *r, z, asked);
+        if (r && problem.empty() && asked) problem = checkAgainstThreePhaseTP(mixture, *r, z);
+        if (!r && audit.verbose) std::printf("REFUSED %s %s %s: %s\n", modelName.c_str(), kind.c_str(),
+                                             describe(names, z, a, b).c_str(), r.error().c_str());
+        audit.record(modelName, kind, describe(names, z, a, b), static_cast<bool>(r), problem);
+    };
+    const auto tp = flashTPWithTwoLiquids(mixture, t, p, z);
+    record("TP 3-phase", t, p, tp, std::nullopt);
+    if (tp)
+        record("PH 3-phase", p, tp->molarEnthalpy, flashPHWithTwoLiquids(mixture, p, tp->molarEnthalpy, z),
+               FlashCondition{FlashVariable::enthalpy, tp->molarEnthalpy});
+    for (const double v : {0.0, fraction, 1.0}) {
+        const FlashCondition asked{FlashVariable::vapourFraction, v};
+        record("TVF 3-phase", t, v, flashTVFWithTwoLiquids(mixture, t, v, z), asked);
+        record("PVF 3-phase", p, v, flashPVFWithTwoLiquids(mixture, p, v, z), asked);
+    }
+}
+
 void auditState(Audit& audit, const std::string& modelName, const Mixture& mixture,
                 const std::vector<std::string>& names, const std::vector<double>& z, double t, double p) {
     const auto record = [&](const std::string& kind, double a, double b, const Result<FlashResult>& r, bool againstTP) {
@@ -287,6 +406,7 @@ void auditState(Audit& audit, const std::string& modelName, const Mixture& mixtu
         record("TVF", t, v, flashTVF(mixture, t, v, z), true);
         record("PVF", p, v, flashPVF(mixture, p, v, z), true);
     }
+    if (liquidsMaySplit(mixture.model())) auditThreePhaseFlashes(audit, modelName, mixture, names, z, t, p, fraction);
     // Dew below bubble at one temperature, bubble below dew at one pressure.
     const auto bubbleP = bubblePressure(mixture, t, z), dewP = dewPressure(mixture, t, z);
     const auto bubbleT = bubbleTemperature(mixture, p, z), dewT = dewTemperature(mixture, p, z);

@@ -110,27 +110,35 @@ TEST(CubicEquations, LiquidDensitiesDeviateAsCubicsDo) {
 TEST(ActivityModels, EthanolWaterAzeotropeAtOneAtmosphere) {
     // Measured: 0.894 mole fraction ethanol at 351.3 K and 101.325 kPa (J.
     // Gmehling, J. Menke, J. Krafczyk, K. Fischer, Azeotropic Data, 2nd ed.,
-    // Wiley-VCH, 2004). NRTL with the built-in parameters: x = 0.895 at
-    // 351.30 K.
-    const Mixture mixture = under("nrtl", {"ethanol", "water"});
-    double closest = 1.0, azeotrope = 0.0, temperature = 0.0;
-    for (int i = 850; i <= 950; ++i) {
-        const std::vector<double> x{i / 1000.0, 1.0 - i / 1000.0};
-        const FlashResult bubble = required(flashPVF(mixture, kStandardAtmosphere, 0.0, x));
-        const double difference = std::fabs(bubble.vapour->composition[0] - x[0]);
-        if (difference < closest) {
-            closest = difference;
-            azeotrope = x[0];
-            temperature = bubble.temperature;
+    // Wiley-VCH, 2004). With the built-in parameters NRTL gives x = 0.895 at
+    // 351.30 K; Wilson (DECHEMA, as ChemSep gives it) x = 0.873 at 351.16 K,
+    // its fit putting the azeotrope 0.02 low in x.
+    struct Case {
+        std::string model;
+        double x, temperature;  // tolerances
+    };
+    for (const Case& c : {Case{"nrtl", 0.005, 0.2}, Case{"wilson", 0.03, 0.3}}) {
+        SCOPED_TRACE(c.model);
+        const Mixture mixture = under(c.model, {"ethanol", "water"});
+        double closest = 1.0, azeotrope = 0.0, temperature = 0.0;
+        for (int i = 850; i <= 950; ++i) {
+            const std::vector<double> x{i / 1000.0, 1.0 - i / 1000.0};
+            const FlashResult bubble = required(flashPVF(mixture, kStandardAtmosphere, 0.0, x));
+            const double difference = std::fabs(bubble.vapour->composition[0] - x[0]);
+            if (difference < closest) {
+                closest = difference;
+                azeotrope = x[0];
+                temperature = bubble.temperature;
+            }
         }
+        EXPECT_NEAR(azeotrope, 0.894, c.x);
+        EXPECT_NEAR(temperature, 351.3, c.temperature);
+        // On either side the vapour is richer in the component in excess.
+        const std::vector<double> dilute{0.5, 0.5};
+        EXPECT_GT(required(flashPVF(mixture, kStandardAtmosphere, 0.0, dilute)).vapour->composition[0], 0.5);
+        const std::vector<double> rich{0.97, 0.03};
+        EXPECT_LT(required(flashPVF(mixture, kStandardAtmosphere, 0.0, rich)).vapour->composition[0], 0.97);
     }
-    EXPECT_NEAR(azeotrope, 0.894, 0.005);
-    EXPECT_NEAR(temperature, 351.3, 0.2);
-    // On either side the vapour is richer in the component in excess.
-    const std::vector<double> dilute{0.5, 0.5};
-    EXPECT_GT(required(flashPVF(mixture, kStandardAtmosphere, 0.0, dilute)).vapour->composition[0], 0.5);
-    const std::vector<double> rich{0.97, 0.03};
-    EXPECT_LT(required(flashPVF(mixture, kStandardAtmosphere, 0.0, rich)).vapour->composition[0], 0.97);
 }
 
 TEST(ActivityModels, PropanolWaterUnderWilsonAndNrtlBoilsAtTheAzeotrope) {

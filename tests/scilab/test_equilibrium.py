@@ -3,7 +3,7 @@ getFeedEquilibrium's) through real Scilab and the scripted host."""
 import struct
 import unittest
 
-from scilab_harness import ScilabTest, attempt, request, show, size_message
+from scilab_harness import ScilabTest, attempt, request, show
 
 INIT = "vantorelInit(2, ['A' 'B']);\n"
 EQUILIBRIUM = "getEquilibrium([0.4 0.6], 'T', 300, 'P', 101325)"
@@ -133,9 +133,9 @@ class BeforeVantorelInit(ScilabTest):
         self.assertEqual(self.scilab(body), [
             "OK", "VAL constant 1",
             "ERR getFeedEquilibrium: the reply names phase 1, but vantorelInit declared 0 phase names",
-            "ERR " + size_message("getEquilibrium", 1, 0),
-            "ERR " + size_message("getEquilibrium", 1, 0),
-            "ERR " + size_message("getEquilibriumProperty", 2, 0)])
+            "ERR getEquilibrium: invalid number of values for argument 1",
+            "ERR getEquilibrium: invalid number of values for argument 1",
+            "ERR getEquilibriumProperty: invalid number of values for argument 2"])
         self.assertEqual(len(self.host.requests()), 2)
 
 
@@ -148,8 +148,8 @@ class EquilibriumArguments(ScilabTest):
             return f"getEquilibriumProperty({name}, {composition}, {name1}, {value1}, {name2}, {value2})"
 
         cases = [
-            (eq(composition="[]"), size_message("getEquilibrium", 1, 2)),
-            (eq(composition="[0.2 0.3 0.5]"), size_message("getEquilibrium", 1, 2)),
+            (eq(composition="[]"), "getEquilibrium: invalid number of values for argument 1"),
+            (eq(composition="[0.2 0.3 0.5]"), "getEquilibrium: invalid number of values for argument 1"),
             (eq(composition="'x'"), "getEquilibrium: unexpected data type for input argument 1"),
             (eq(composition="int32([1 2])"), "getEquilibrium: unexpected data type for input argument 1"),
             (eq(composition="[1 2] * %i"),
@@ -163,8 +163,8 @@ class EquilibriumArguments(ScilabTest):
              "getEquilibrium: unexpected complex data for input argument 5; real data expected"),
             (prop(name="1"), "getEquilibriumProperty: wrong type for input argument 1: a string was expected"),
             (prop(name="['H'; 'S']"), "getEquilibriumProperty: expected string for argument 1"),
-            (prop(composition="[]"), size_message("getEquilibriumProperty", 2, 2)),
-            (prop(composition="0.4"), size_message("getEquilibriumProperty", 2, 2)),
+            (prop(composition="[]"), "getEquilibriumProperty: invalid number of values for argument 2"),
+            (prop(composition="0.4"), "getEquilibriumProperty: invalid number of values for argument 2"),
             (prop(composition="%t"), "getEquilibriumProperty: unexpected data type for input argument 2"),
             (prop(name1="%f"), "getEquilibriumProperty: wrong type for input argument 3: a string was expected"),
             (prop(value1="int32(300)"), "getEquilibriumProperty: unexpected data type for input argument 4"),

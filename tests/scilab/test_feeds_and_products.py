@@ -3,7 +3,7 @@ Scilab and the scripted host."""
 import struct
 import unittest
 
-from scilab_harness import ScilabTest, attempt, request, show, size_message
+from scilab_harness import ScilabTest, attempt, request, show
 
 
 def f64(*values):
@@ -123,9 +123,8 @@ class SetProduct(ScilabTest):
         self.assertEqual(len(self.host.requests()), 3)
 
     def test_argument_messages_and_nothing_sent(self):
-        before_init = [(set_product("[]"), size_message("setProduct", 3, 0)),
-                       (set_product("1"), size_message("setProduct", 3, 0))]
-        size3 = size_message("setProduct", 3, 2)
+        size3 = "setProduct: invalid number of values for argument 3"
+        before_init = [(set_product("[]"), size3), (set_product("1"), size3)]
         cases = [
             (set_product("[0.4 0.6]", index="'1'"),
              "setProduct: wrong type for input argument 1: an integer was expected"),

@@ -5,7 +5,7 @@ is refused with the reader's message for a wrong shape, and nothing is
 sent."""
 import unittest
 
-from scilab_harness import ScilabTest, attempt, size_message
+from scilab_harness import ScilabTest, attempt
 
 # (call, message); the context declares three compounds and two phases.
 CASES = [
@@ -18,7 +18,7 @@ CASES = [
     ('setParameter("Flag", ones(1, 1, 2) == 1)', "setParameter: expected scalar for argument 2"),
     ('getCompoundConstant(matrix(["a" "b"], 1, 1, 2))', "getCompoundConstant: expected string for argument 1"),
     ('getEquilibrium(zeros(1, 3, 2), "temperature", 300, "pressure", 1e5)',
-     size_message("getEquilibrium", 1, 3)),
+     "getEquilibrium: invalid number of values for argument 1"),
     ('getSinglePhaseProperty("enthalpy", "vapour", 300, 1e5, zeros(1, 3, 2))',
      "getSinglePhaseProperty: unexpected length of mole fraction array, expected 3 elements"),
     ('setReport("T", matrix(["a" "b"], 1, 1, 2))', "setReport: expected vector string for argument 2"),

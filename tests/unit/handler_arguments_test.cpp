@@ -73,11 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
 
         // getEquilibrium(composition, spec1, value1, spec2, value2)
         ArgumentCase{"EquilibriumCompositionIsArgument1", L"getEquilibrium", 2, {{1, kEmpty}},
-                     "getEquilibrium: invalid number of values for argument 1: expected 2"
-                     " (the compound count given to vantorelInit)\n"},
+                     "getEquilibrium: invalid number of values for argument 1\n"},
         ArgumentCase{"EquilibriumCompositionOfNoCompoundsEmpty", L"getEquilibrium", 0, {{1, kEmpty}},
-                     "getEquilibrium: invalid number of values for argument 1: expected 0"
-                     " (the compound count given to vantorelInit)\n"},
+                     "getEquilibrium: invalid number of values for argument 1\n"},
         ArgumentCase{"EquilibriumCompositionOtherType", L"getEquilibrium", 1, {{1, [] { scilabDoublePushOther(15); }}},
                      "getEquilibrium: unexpected data type for input argument 1\n"},
         ArgumentCase{"EquilibriumSpec1IsAString", L"getEquilibrium", 2, {{2, number(1)}},
@@ -94,8 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"EquilibriumPropertyPropertyIsAString", L"getEquilibriumProperty", 2, {{1, number(1)}},
                      "getEquilibriumProperty: wrong type for input argument 1: a string was expected\n"},
         ArgumentCase{"EquilibriumPropertyCompositionIsArgument2", L"getEquilibriumProperty", 2, {{2, kEmpty}},
-                     "getEquilibriumProperty: invalid number of values for argument 2: expected 2"
-                     " (the compound count given to vantorelInit)\n"},
+                     "getEquilibriumProperty: invalid number of values for argument 2\n"},
         ArgumentCase{"EquilibriumPropertySpec1IsAString", L"getEquilibriumProperty", 2,
                      {{3, [] { sd::pushBoolean(true); }}},
                      "getEquilibriumProperty: wrong type for input argument 3: a string was expected\n"},

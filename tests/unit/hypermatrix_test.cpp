@@ -96,8 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "getCompoundConstant: expected string for argument 1\n"},
         HyperCase{"CompositionVariantA", L"getEquilibrium",
                   {doubles132(), text("temperature"), real(300), text("pressure"), real(1e5)},
-                  "getEquilibrium: invalid number of values for argument 1: expected 3"
-                  " (the compound count given to vantorelInit)\n"},
+                  "getEquilibrium: invalid number of values for argument 1\n"},
         HyperCase{"CompositionVariantB", L"getSinglePhaseProperty",
                   {text("enthalpy"), text("vapour"), real(300), real(1e5), doubles132()},
                   "getSinglePhaseProperty: unexpected length of mole fraction array, expected 3 elements\n"},

@@ -151,8 +151,7 @@ TEST_P(ProductArguments, AreRefusedInOrderBeforeAnythingIsSent) {
     expectRefused(c.message);
 }
 
-// The size message of argument 3 when n values were expected.
-#define SIZE3(n) "setProduct: invalid number of values for argument 3: expected " #n " (the compound count given to vantorelInit)\n"
+const char kSize3[] = "setProduct: invalid number of values for argument 3\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProductArguments,
@@ -167,10 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "setProduct: unexpected complex data for input argument 2; real data expected\n"},
         ArgumentCase{"ValueRow", 2, withArg(2, [] { sd::pushDoubles(1, 2, {1, 2}); }),
                      "setProduct: expected a scalar for input argument 2\n"},
-        ArgumentCase{"CompositionEmpty", 2, withArg(3, [] { sd::pushEmpty(); }), SIZE3(2)},
-        ArgumentCase{"CompositionTooLong", 2, withArg(3, [] { sd::pushDoubles(1, 3, {0.1, 0.2, 0.7}); }), SIZE3(2)},
-        ArgumentCase{"CompositionTooShort", 2, withArg(3, [] { sd::pushDouble(1); }), SIZE3(2)},
-        ArgumentCase{"CompositionSquare", 2, withArg(3, [] { sd::pushDoubles(2, 2, {1, 2, 3, 4}); }), SIZE3(2)},
+        ArgumentCase{"CompositionEmpty", 2, withArg(3, [] { sd::pushEmpty(); }), kSize3},
+        ArgumentCase{"CompositionTooLong", 2, withArg(3, [] { sd::pushDoubles(1, 3, {0.1, 0.2, 0.7}); }), kSize3},
+        ArgumentCase{"CompositionTooShort", 2, withArg(3, [] { sd::pushDouble(1); }), kSize3},
+        ArgumentCase{"CompositionSquare", 2, withArg(3, [] { sd::pushDoubles(2, 2, {1, 2, 3, 4}); }), kSize3},
         ArgumentCase{"CompositionStrings", 2, withArg(3, [] { sd::pushStrings(1, 2, {"a", "b"}); }),
                      "setProduct: unexpected data type for input argument 3\n"},
         ArgumentCase{"CompositionBoolean", 1, withArg(3, [] { sd::pushBoolean(true); }),
@@ -178,8 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Complex comes before the size.
         ArgumentCase{"CompositionComplexWrongSize", 2, withArg(3, [] { sd::pushComplex(0.5, 0); }),
                      "setProduct: unexpected complex data for input argument 3; real data expected\n"},
-        ArgumentCase{"NoCompoundsEmpty", 0, withArg(3, [] { sd::pushEmpty(); }), SIZE3(0)},
-        ArgumentCase{"NoCompoundsOneValue", 0, withArg(3, [] { sd::pushDouble(1); }), SIZE3(0)},
+        ArgumentCase{"NoCompoundsEmpty", 0, withArg(3, [] { sd::pushEmpty(); }), kSize3},
+        ArgumentCase{"NoCompoundsOneValue", 0, withArg(3, [] { sd::pushDouble(1); }), kSize3},
         ArgumentCase{"SpecName1Real", 2, withArg(4, [] { sd::pushDouble(1); }),
                      "setProduct: wrong type for input argument 4: a string was expected\n"},
         ArgumentCase{"SpecName1Column", 2, withArg(4, [] { sd::pushStrings(2, 1, {"T", "P"}); }),

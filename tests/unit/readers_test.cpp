@@ -253,10 +253,8 @@ TEST_P(CompositionArg, AcceptsARowOrColumnOfCompoundCountValues) {
     }
 }
 
-// The size message of argument 1 when n values were expected.
-#define SIZE_A(n) "getEquilibrium: invalid number of values for argument 1: expected " #n " (the compound count given to vantorelInit)\n"
-// The size message of argument 3 when n values were expected.
-#define SIZE_A3(n) "getEquilibrium: invalid number of values for argument 3: expected " #n " (the compound count given to vantorelInit)\n"
+const char kSizeA[] = "getEquilibrium: invalid number of values for argument 1\n";
+const char kSizeA3[] = "getEquilibrium: invalid number of values for argument 3\n";
 const char kCompositionType[] = "getEquilibrium: unexpected data type for input argument 1\n";
 const char kCompositionComplex[] = "getEquilibrium: unexpected complex data for input argument 1; real data expected\n";
 
@@ -266,12 +264,12 @@ INSTANTIATE_TEST_SUITE_P(
         CompositionCase{"Row", 3, [] { sd::pushDoubles(1, 3, {0.2, 0.3, 0.5}); }, kCompositionArg1, ""},
         CompositionCase{"Column", 3, [] { sd::pushDoubles(3, 1, {0.2, 0.3, 0.5}); }, kMoleFractions, ""},
         CompositionCase{"Single", 1, [] { sd::pushDouble(1); }, kMoleFractions, ""},
-        CompositionCase{"SquareA", 4, [] { sd::pushDoubles(2, 2, {1, 2, 3, 4}); }, kCompositionArg1, SIZE_A(4)},
-        CompositionCase{"TooLongA", 3, [] { sd::pushDoubles(1, 4, {1, 2, 3, 4}); }, kCompositionArg1, SIZE_A(3)},
+        CompositionCase{"SquareA", 4, [] { sd::pushDoubles(2, 2, {1, 2, 3, 4}); }, kCompositionArg1, kSizeA},
+        CompositionCase{"TooLongA", 3, [] { sd::pushDoubles(1, 4, {1, 2, 3, 4}); }, kCompositionArg1, kSizeA},
         CompositionCase{"TooShortFixedNumber3", 3, [] { sd::pushDoubles(1, 2, {1, 2}); }, kCompositionArg3,
-                        SIZE_A3(3)},
-        CompositionCase{"EmptyA", 3, [] { sd::pushEmpty(); }, kCompositionArg1, SIZE_A(3)},
-        CompositionCase{"BeforeVantorelInit", 0, [] { sd::pushDouble(1); }, kCompositionArg1, SIZE_A(0)},
+                        kSizeA3},
+        CompositionCase{"EmptyA", 3, [] { sd::pushEmpty(); }, kCompositionArg1, kSizeA},
+        CompositionCase{"BeforeVantorelInit", 0, [] { sd::pushDouble(1); }, kCompositionArg1, kSizeA},
         CompositionCase{"StringA", 1, [] { sd::pushString("x"); }, kCompositionArg1, kCompositionType},
         CompositionCase{"IntegerB", 1, integer<std::int32_t>(SCI_INT32, 1), kMoleFractions, kCompositionType},
         CompositionCase{"ComplexA", 1, [] { sd::pushComplex(1, 1); }, kCompositionArg1, kCompositionComplex},

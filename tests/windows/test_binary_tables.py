@@ -46,7 +46,8 @@ class BinaryTables(unittest.TestCase):
 
     def test_host_needs_no_runtime_dll(self):
         _, imports = tables(HOST)
-        self.assertLessEqual(set(imports), WINDOWS_DLLS)
+        # ADVAPI32: the registry, where Scilab's installs are looked up.
+        self.assertLessEqual(set(imports), WINDOWS_DLLS | {"ADVAPI32.dll"})
 
 
 if __name__ == "__main__":
