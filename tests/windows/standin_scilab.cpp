@@ -5,7 +5,8 @@
 //             writes the status that the wrapper's last line would write
 //   exit N    writes a line to its error output and exits with N
 //   spin      prints "spinning" and runs until it is ended
-//   spawn     starts a spinning copy of itself, prints "spawned" and exits
+//   spawn     starts a spinning copy of itself, prints "spawned" and
+//             completes
 #include <windows.h>
 #include <shellapi.h>
 
@@ -46,7 +47,7 @@ void spin() {
     for (;;) Sleep(1000);
 }
 
-int spawn() {
+int spawn(const std::string& wrapper) {
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     SetEnvironmentVariableW(L"VANTOREL_STANDIN", L"spin");
@@ -57,7 +58,7 @@ int spawn() {
     if (!CreateProcessW(self, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) return 5;
     std::printf("spawned\n");
     std::fflush(stdout);
-    return 0;
+    return complete(wrapper);
 }
 
 }  // namespace
@@ -77,7 +78,7 @@ int main() {
         return std::atoi(what.c_str() + 5);
     }
     if (what == "spin") spin();
-    if (what == "spawn") return spawn();
+    if (what == "spawn") return count >= 5 ? spawn(narrow(args[count - 1])) : 4;
     std::fprintf(stderr, "VANTOREL_STANDIN unknown: %s\n", what.c_str());
     return 3;
 }
