@@ -47,14 +47,14 @@ double atTemperature(const model::Compound& compound, double temperature, Quanti
 
 Reply compoundConstant(const model::Mixture& mixture, const Term& term) {
     if (term.shapeIn(Context::compoundConstant) == Shape::perCompoundText) {
-        Reply reply{kReplyOk, {kTexts}};
+        std::vector<std::string> texts;
         for (const model::Compound& compound : mixture.compounds())
-            reply.fields.emplace_back(term.quantity == Quantity::casRegistryNumber ? compound.cas : compound.formula);
-        return reply;
+            texts.push_back(term.quantity == Quantity::casRegistryNumber ? compound.cas : compound.formula);
+        return replyOf<RequestCode::GetCompoundConstant>(kTexts, std::move(texts));
     }
     std::vector<double> values;
     for (const model::Compound& compound : mixture.compounds()) values.push_back(constantOf(compound, term.quantity));
-    return {kReplyOk, {kNumbers, std::move(values)}};
+    return replyOf<RequestCode::GetCompoundConstant>(kNumbers, std::move(values));
 }
 
 Reply temperatureDependent(const model::Mixture& mixture, double temperature, const Term& term) {
@@ -68,7 +68,7 @@ Reply temperatureDependent(const model::Mixture& mixture, double temperature, co
                            model::formatNumber(temperature) + " K is beyond the range of numbers");
         values.push_back(value);
     }
-    return {kReplyOk, {std::move(values)}};
+    return replyOf<RequestCode::GetTDependentProperty>(std::move(values));
 }
 
 Reply pressureDependent(const model::Mixture& mixture, double pressure, const Term& term) {
@@ -80,7 +80,7 @@ Reply pressureDependent(const model::Mixture& mixture, double pressure, const Te
             return failure("the " + std::string(term.name) + " of " + compound.name + ": " + temperature.error());
         values.push_back(*temperature);
     }
-    return {kReplyOk, {std::move(values)}};
+    return replyOf<RequestCode::GetPDependentProperty>(std::move(values));
 }
 
 }  // namespace vantorel::emulator

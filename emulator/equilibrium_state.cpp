@@ -14,26 +14,26 @@ std::vector<ReportedPhase> reportedPhases(const model::FlashResult& flash) {
     return phases;
 }
 
+template <RequestCode Code>
 Reply equilibriumReply(const Unit& unit, const model::FlashResult& flash) {
     const std::vector<ReportedPhase> phases = reportedPhases(flash);
-    Reply reply;
-    reply.fields.emplace_back(static_cast<std::int32_t>(phases.size()));
+    std::vector<std::int32_t> positions;
     for (const ReportedPhase& p : phases) {
         const model::Result<std::int32_t> position = p.secondLiquid ? positionOfSecondLiquid(unit) : positionOf(unit, p.phase);
         if (!position) return failure(position.error());
-        reply.fields.emplace_back(*position);
+        positions.push_back(*position);
     }
     std::vector<double> amounts, compositions;
     for (const ReportedPhase& p : phases) amounts.push_back(p.amount);
     const std::size_t compounds = phases.empty() ? 0 : phases.front().state->composition.size();
     for (std::size_t i = 0; i < compounds; ++i)
         for (const ReportedPhase& p : phases) compositions.push_back(p.state->composition[i]);
-    reply.fields.emplace_back(std::move(amounts));
-    reply.fields.emplace_back(std::move(compositions));
-    reply.fields.emplace_back(flash.temperature);
-    reply.fields.emplace_back(flash.pressure);
-    return reply;
+    return replyOf<Code>(static_cast<std::int32_t>(phases.size()), std::move(positions), std::move(amounts),
+                         std::move(compositions), flash.temperature, flash.pressure);
 }
+
+template Reply equilibriumReply<RequestCode::GetFeedEquilibrium>(const Unit&, const model::FlashResult&);
+template Reply equilibriumReply<RequestCode::GetEquilibrium>(const Unit&, const model::FlashResult&);
 
 model::Result<double> equilibriumProperty(const model::Mixture& mixture, const model::FlashResult& flash,
                                           Quantity quantity) {

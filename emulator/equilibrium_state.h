@@ -28,6 +28,8 @@ std::vector<ReportedPhase> reportedPhases(const model::FlashResult& flash);
 // phaseCount, the phases' positions in unit.phases, their amounts, the
 // compositions compound by compound (each compound in every phase), then
 // temperature and pressure.
+// For the two codes whose reply it is.
+template <RequestCode Code>
 Reply equilibriumReply(const Unit& unit, const model::FlashResult& flash);
 
 // One value of an equilibriumProperty quantity.

@@ -14,20 +14,20 @@ model::Result<model::FlashResult> flashFeed(const model::Mixture& mixture, const
 
 Reply feedProperty(const model::Mixture& mixture, const Feed& feed, const Term& term, bool twoLiquids) {
     switch (term.quantity) {
-    case Quantity::temperature: return scalarReply(feed.temperature);
-    case Quantity::pressure: return scalarReply(feed.pressure);
-    case Quantity::totalFlow: return scalarReply(feed.flow);
-    case Quantity::fraction: return perCompoundReply(feed.composition);
+    case Quantity::temperature: return scalarReply<RequestCode::GetFeedProp>(feed.temperature);
+    case Quantity::pressure: return scalarReply<RequestCode::GetFeedProp>(feed.pressure);
+    case Quantity::totalFlow: return scalarReply<RequestCode::GetFeedProp>(feed.flow);
+    case Quantity::fraction: return perCompoundReply<RequestCode::GetFeedProp>(feed.composition);
     case Quantity::flow: {
         std::vector<double> flows;
         for (double x : feed.composition) flows.push_back(feed.flow * x);
-        return perCompoundReply(std::move(flows));
+        return perCompoundReply<RequestCode::GetFeedProp>(std::move(flows));
     }
     default: break;
     }
     const auto flash = flashFeed(mixture, feed, twoLiquids);
     if (!flash) return failure(flash.error());
-    return scalarReply(term.quantity == Quantity::enthalpy ? flash->molarEnthalpy : flash->vapourFraction);
+    return scalarReply<RequestCode::GetFeedProp>(term.quantity == Quantity::enthalpy ? flash->molarEnthalpy : flash->vapourFraction);
 }
 
 }  // namespace vantorel::emulator

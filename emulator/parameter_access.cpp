@@ -115,14 +115,17 @@ Reply parameterValue(const std::vector<Parameter>& parameters, std::string_view 
     const Parameter* p = findParameter(parameters, name);
     if (p == nullptr) return unknownParameter(parameters, name, "getParameter");
     const ParameterValue& v = p->value;
-    Reply reply{kReplyOk, {rowOf(v.kind).valueKind}};
+    constexpr auto reply = [](std::int32_t valueKind, auto value) {
+        return replyOf<RequestCode::GetParameter>(valueKind, std::move(value));
+    };
+    const std::int32_t valueKind = rowOf(v.kind).valueKind;
     switch (v.kind) {
-    case ParameterKind::real: reply.fields.emplace_back(v.real); break;
-    case ParameterKind::integer: reply.fields.emplace_back(v.integer); break;
-    case ParameterKind::boolean: reply.fields.emplace_back(std::int32_t{v.boolean ? 1 : 0}); break;
-    case ParameterKind::text: reply.fields.emplace_back(v.text); break;
+    case ParameterKind::real: return reply(valueKind, v.real);
+    case ParameterKind::integer: return reply(valueKind, v.integer);
+    case ParameterKind::boolean: return reply(valueKind, std::int32_t{v.boolean ? 1 : 0});
+    case ParameterKind::text: return reply(valueKind, v.text);
     }
-    return reply;
+    return failure("internal error: a parameter of no kind");
 }
 
 Reply setParameterValue(std::vector<Parameter>& parameters, std::string_view name, std::int32_t valueKind,
@@ -146,7 +149,7 @@ Reply setParameterValue(std::vector<Parameter>& parameters, std::string_view nam
         return failure("parameter " + p->name + " must lie within " + boundsText(*p) + ", not " +
                        model::formatNumber(number));
     p->value = *parsed;
-    return {};
+    return replyOf<RequestCode::SetParameter>();
 }
 
 }  // namespace vantorel::emulator

@@ -28,9 +28,9 @@ Reply singlePhaseProperty(const model::Mixture& mixture, model::Phase phase, dou
     const auto properties = mixture.properties(phase, temperature, pressure, moleFractions);
     if (!properties) return failure(properties.error());
     switch (term.quantity) {
-    case Quantity::fugacityCoefficient: return perCompoundReply(properties->fugacityCoefficients);
-    case Quantity::fugacity: return perCompoundReply(properties->fugacities);
-    default: return scalarReply(scalarOf(*properties, term.quantity));
+    case Quantity::fugacityCoefficient: return perCompoundReply<RequestCode::GetSinglePhaseProperty>(properties->fugacityCoefficients);
+    case Quantity::fugacity: return perCompoundReply<RequestCode::GetSinglePhaseProperty>(properties->fugacities);
+    default: return scalarReply<RequestCode::GetSinglePhaseProperty>(scalarOf(*properties, term.quantity));
     }
 }
 
@@ -57,7 +57,7 @@ Reply twoPhaseProperty(const model::Mixture& mixture, model::Phase first, model:
                            " Pa is beyond the range of numbers");
         values.push_back(value);
     }
-    return perCompoundReply(std::move(values));
+    return perCompoundReply<RequestCode::GetTwoPhaseProperty>(std::move(values));
 }
 
 }  // namespace vantorel::emulator

@@ -13,7 +13,7 @@ constexpr std::string_view kReplyTooLarge = "the reply does not fit in the share
 
 bool writeFields(const Reply& reply, std::span<std::byte> block) {
     ReplyWriter writer(block.data(), block.size(), reply.status);
-    for (const hostend::FieldValue& field : reply.fields) {
+    for (const ReplyValue& field : reply.fields) {
         std::visit(
             [&writer](const auto& value) {
                 using T = std::decay_t<decltype(value)>;
@@ -23,6 +23,10 @@ bool writeFields(const Reply& reply, std::span<std::byte> block) {
                     writer.float64(value);
                 else if constexpr (std::is_same_v<T, std::vector<double>>)
                     writer.float64s(value.data(), value.size());
+                else if constexpr (std::is_same_v<T, std::vector<std::int32_t>>)
+                    for (const std::int32_t v : value) writer.int32(v);
+                else if constexpr (std::is_same_v<T, std::vector<std::string>>)
+                    for (const std::string& text : value) writer.text(text);
                 else
                     writer.text(value);
             },
@@ -44,10 +48,6 @@ void writeFailure(std::string_view text, std::span<std::byte> block) {
 }  // namespace
 
 Reply failure(std::string text) { return {kReplyFailed, {std::move(text)}}; }
-
-Reply scalarReply(double value) { return {kReplyOk, {kShapeScalar, value}}; }
-
-Reply perCompoundReply(std::vector<double> values) { return {kReplyOk, {kShapePerCompound, std::move(values)}}; }
 
 void writeReply(const Reply& reply, std::span<std::byte> block) {
     if (reply.status != kReplyOk) {

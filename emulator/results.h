@@ -1,5 +1,5 @@
-// What a run of a script produced, for the person who ran it: a readable
-// summary, and the same as JSON for other programs.
+// What a run of a script produced, and for the person who ran it a readable
+// summary; the same as JSON for other programs is results_json.h.
 #pragma once
 
 #include <optional>
@@ -47,15 +47,5 @@ struct RunResult {
 std::string summaryText(const Unit& unit, const RunResult& result);
 // The same without its first line (how it ended), for a face that says that its own way.
 std::string summaryBody(const Unit& unit, const RunResult& result);
-
-// {"unit", "completed", "error", "ended" (null, or "quit at line 4 of
-// main.sce"), "errorLocation": {"file", "line",
-// "function", "functionLine", "builtin", "where"} or null,
-// "products": [{"name", "set", "flow", "composition", "temperature",
-// "pressure", "vaporFraction", "enthalpy"}], "streams": {"units": {...},
-// "feeds": [...], "products": [...], "balance": {...}}, "parameters": {name:
-// value}, "warnings": [{"compound", "correlation", "temperature", "text"}],
-// "log": [...], "report": {"title", "lines"}}
-std::string resultsJson(const Unit& unit, const RunResult& result);
 
 }  // namespace vantorel::emulator

@@ -23,11 +23,6 @@ StreamFigures figuresOf(const model::Mixture& mixture, double temperature, doubl
             std::move(composition)};
 }
 
-double figure(const StreamFigures& s, std::size_t row) {
-    const double values[] = {s.temperature, s.pressure, s.vaporFraction, s.molarFlow, s.massFlow, s.enthalpyFlow};
-    return values[row];
-}
-
 std::string padded(std::string text, std::size_t width) {
     if (text.size() < width) text.append(width - text.size(), ' ');
     return text;
@@ -67,13 +62,16 @@ StreamTable streamTable(const Unit& unit, const model::Mixture& mixture, std::sp
 std::string streamTableText(const StreamTable& table) {
     std::vector<std::string> labels{"", ""};
     for (const StreamFigure& f : kStreamFigures)
-        labels.push_back(std::string_view(f.unit) == "-" ? f.label : std::string(f.label) + " " + f.unit);
+        labels.push_back(f.unit == "-" ? std::string(f.label) : std::string(f.label) + " " + std::string(f.unit));
     for (const std::string& compound : table.compounds) labels.push_back("x " + compound);
     std::vector<std::vector<std::string>> columns;
     for (const StreamColumn& stream : table.streams) {
         std::vector<std::string> cells{stream.name, stream.feed ? "(feed)" : "(product)"};
-        for (std::size_t row = 0; row < std::size(kStreamFigures); ++row)
-            cells.push_back(stream.figures ? numberText(figure(*stream.figures, row)) : row == 0 ? "not set" : "");
+        // A product not set says so in its first row.
+        for (const StreamFigure& f : kStreamFigures)
+            cells.push_back(stream.figures       ? numberText((*stream.figures).*f.value)
+                            : &f == kStreamFigures ? "not set"
+                                                   : "");
         for (std::size_t c = 0; c < table.compounds.size(); ++c)
             cells.push_back(stream.figures && c < stream.figures->composition.size()
                                 ? numberText(stream.figures->composition[c])

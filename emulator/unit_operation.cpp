@@ -70,20 +70,22 @@ model::Result<const Term*> termOf(Context context, std::string_view name, std::s
 // function's name, for failure texts.
 using Answer = Reply (*)(Session&, const DecodedRequest&, std::string_view function);
 
-Reply unitOperationName(Session& s, const DecodedRequest&, std::string_view) { return {kReplyOk, {s.unit.name}}; }
+Reply unitOperationName(Session& s, const DecodedRequest&, std::string_view) {
+    return replyOf<RequestCode::GetUnitOperationName>(s.unit.name);
+}
 
 Reply numberOfFeeds(Session& s, const DecodedRequest&, std::string_view) {
-    return {kReplyOk, {static_cast<std::int32_t>(s.unit.feeds.size())}};
+    return replyOf<RequestCode::GetNumberOfFeeds>(static_cast<std::int32_t>(s.unit.feeds.size()));
 }
 
 Reply numberOfProducts(Session& s, const DecodedRequest&, std::string_view) {
-    return {kReplyOk, {static_cast<std::int32_t>(s.unit.products.size())}};
+    return replyOf<RequestCode::GetNumberOfProducts>(static_cast<std::int32_t>(s.unit.products.size()));
 }
 
 Reply logMessage(Session& s, const DecodedRequest& d, std::string_view) {
     const RequestFields<RequestCode::LogMessage> r(d);
     s.log.emplace_back(r.text("message"));
-    return {};
+    return replyOf<RequestCode::LogMessage>();
 }
 
 Reply getParameter(Session& s, const DecodedRequest& d, std::string_view) {
@@ -101,7 +103,7 @@ Reply setReport(Session& s, const DecodedRequest& d, std::string_view) {
     model::Result<std::vector<std::string>> lines = readReportLines(s.workingDirectory);
     if (!lines) return failure(lines.error());
     s.report = {true, std::string(r.text("title")), std::move(lines).value()};
-    return {};
+    return replyOf<RequestCode::SetReport>();
 }
 
 // The feed a request names, or why there is none.
@@ -133,7 +135,7 @@ Reply getFeedEquilibrium(Session& s, const DecodedRequest& d, std::string_view) 
     const auto flash = flashFeed(s.mixture, **feed, !s.unit.liquid2Phase.empty());
     if (!flash) return failure(flash.error());
     s.warnings.flash(s.mixture, *flash);
-    return equilibriumReply(s.unit, *flash);
+    return equilibriumReply<RequestCode::GetFeedEquilibrium>(s.unit, *flash);
 }
 
 template <RequestCode Code>
@@ -148,7 +150,7 @@ Reply getEquilibrium(Session& s, const DecodedRequest& d, std::string_view funct
     const RequestFields<RequestCode::GetEquilibrium> r(d);
     const auto flash = flashOf(s, r, function);
     if (!flash) return failure(flash.error());
-    return equilibriumReply(s.unit, *flash);
+    return equilibriumReply<RequestCode::GetEquilibrium>(s.unit, *flash);
 }
 
 Reply getEquilibriumProperty(Session& s, const DecodedRequest& d, std::string_view function) {
@@ -159,7 +161,7 @@ Reply getEquilibriumProperty(Session& s, const DecodedRequest& d, std::string_vi
     if (!flash) return failure(flash.error());
     const model::Result<double> value = equilibriumProperty(s.mixture, *flash, (*term)->quantity);
     if (!value) return failure(value.error());
-    return {kReplyOk, {*value}};
+    return replyOf<RequestCode::GetEquilibriumProperty>(*value);
 }
 
 Reply setProduct(Session& s, const DecodedRequest& d, std::string_view function) {
@@ -180,7 +182,7 @@ Reply setProduct(Session& s, const DecodedRequest& d, std::string_view function)
                                                flash->pressure,
                                                flash->vapourFraction,
                                                flash->molarEnthalpy};
-    return {};
+    return replyOf<RequestCode::SetProduct>();
 }
 
 Reply getCompoundConstant(Session& s, const DecodedRequest& d, std::string_view function) {
@@ -248,7 +250,7 @@ Reply getPropertyUnitOfMeasure(Session&, const DecodedRequest& d, std::string_vi
     const std::string_view name = r.text("propertyName");
     const Term* term = findAnyTerm(name);
     if (term == nullptr) return failure(unknownNameText(name, function));
-    return {kReplyOk, {std::string(term->unit)}};
+    return replyOf<RequestCode::GetPropertyUnitOfMeasure>(std::string(term->unit));
 }
 
 // The answer to each request; its function's name comes from the table of requests.

@@ -4,11 +4,12 @@
 
 namespace vantorel::gateway {
 
-void outputEquilibrium(Frame& frame, ReplyReader& reply) {
+template <RequestCode Code>
+void outputEquilibrium(Frame& frame, TableReply<Code>& reply) {
     ModuleState& s = state();
-    const std::int32_t phaseCount = reply.int32();
-    if (!reply.ok()) {
-        frame.badReply(reply);
+    const std::int32_t phaseCount = reply.int32("phaseCount");
+    if (!reply.reader().ok()) {
+        frame.badReply(reply.reader());
         return;
     }
     if (phaseCount < 0) {
@@ -16,8 +17,8 @@ void outputEquilibrium(Frame& frame, ReplyReader& reply) {
         return;
     }
     // The list is sized only from a count the reply can hold.
-    if (std::uint64_t(phaseCount) > reply.remaining() / kInt32Size) {
-        frame.badReply(reply);
+    if (std::uint64_t(phaseCount) > reply.reader().remaining() / kInt32Size) {
+        frame.badReply(reply.reader());
         return;
     }
     // Each position is read once, checked, and that value names the label:
@@ -26,10 +27,11 @@ void outputEquilibrium(Frame& frame, ReplyReader& reply) {
     const auto names = static_cast<std::int32_t>(s.phaseNames.size());
     auto& labels = s.textPointerList;
     labels.resize(static_cast<std::size_t>(phaseCount));
+    ReplyReader& positions = reply.at("phaseIndex");
     for (const char*& label : labels) {
-        const std::int32_t index = reply.int32();
-        if (!reply.ok()) {
-            frame.badReply(reply);
+        const std::int32_t index = positions.int32();
+        if (!positions.ok()) {
+            frame.badReply(positions);
             return;
         }
         if (index < 1 || index > names) {
@@ -40,10 +42,15 @@ void outputEquilibrium(Frame& frame, ReplyReader& reply) {
     }
 
     if (!frame.outputStrings(1, labels.data(), phaseCount, 1) || !frame.wantsOutput(2)) return;
-    if (!frame.outputDoubles(2, reply, phaseCount, 1) || !frame.wantsOutput(3)) return;
-    if (!frame.outputDoubles(3, reply, phaseCount, s.compoundCount) || !frame.wantsOutput(4)) return;
-    if (!frame.outputDoubles(4, reply, 1, 1) || !frame.wantsOutput(5)) return;
-    frame.outputDoubles(5, reply, 1, 1);
+    if (!frame.outputDoubles(2, reply.at("phaseValues"), phaseCount, 1) || !frame.wantsOutput(3)) return;
+    if (!frame.outputDoubles(3, reply.at("phaseCompoundValues"), phaseCount, s.compoundCount) ||
+        !frame.wantsOutput(4))
+        return;
+    if (!frame.outputDoubles(4, reply.at("singleValue1"), 1, 1) || !frame.wantsOutput(5)) return;
+    frame.outputDoubles(5, reply.at("singleValue2"), 1, 1);
 }
+
+template void outputEquilibrium(Frame&, TableReply<RequestCode::GetFeedEquilibrium>&);
+template void outputEquilibrium(Frame&, TableReply<RequestCode::GetEquilibrium>&);
 
 }  // namespace vantorel::gateway

@@ -10,7 +10,8 @@ namespace vantorel::gateway {
 
 // Creates the outputs the script asked for, reading the reply only as far
 // as they need. A phase count or position that the context cannot name is
-// refused before any output is made.
-void outputEquilibrium(Frame& frame, ReplyReader& reply);
+// refused before any output is made. For the two codes whose reply it is.
+template <RequestCode Code>
+void outputEquilibrium(Frame& frame, TableReply<Code>& reply);
 
 }  // namespace vantorel::gateway

@@ -32,12 +32,12 @@ int Frame::requestedOutputs() const {
     return n < 1 ? 1 : n;
 }
 
-RequestWriter* Frame::startRequest() {
+bool Frame::startRequest() {
     if (!state().link.beginRequest(writer_, row_.code)) {
         reportCallError();
-        return nullptr;
+        return false;
     }
-    return &writer_;
+    return true;
 }
 
 ReplyReader* Frame::send() {

@@ -8,9 +8,12 @@
 #include <cstring>
 
 #include "gateway/function_table.h"
+#include "gateway/messages.h"
 #include "gateway/module_state.h"
 #include "gateway/scilab_api.h"
 #include "protocol/block_io.h"
+#include "protocol/reply_table.h"
+#include "protocol/request_fields.h"
 
 namespace vantorel::gateway {
 
@@ -27,11 +30,22 @@ public:
     // the one default output.
     bool checkOutputs(int min, int max);
 
-    // The writer for this function's request, or null when the block cannot
-    // be had (the failure is reported).
-    RequestWriter* startRequest();
-    // Sends the written request; null when the call failed (reported).
-    ReplyReader* send();
+    // Starts this function's request; false when the block cannot be had
+    // (the failure is reported).
+    bool startRequest();
+    // Writes the request's fields into the started request (typed by the
+    // table of requests) and sends it; the reply, read through the table of
+    // replies, is falsy when the call failed (reported). Code is this
+    // function's row's code: a handler that names another sends nothing.
+    template <RequestCode Code, class... Args>
+    TableReply<Code> send(const Args&... fields) {
+        if (Code != row_.code) {
+            fail(msg::kInternalError);
+            return {};
+        }
+        writeRequestFields<Code>(writer_, fields...);
+        return TableReply<Code>(send());
+    }
 
     // Outputs: output k goes to stack position nIn + k and is assigned.
     // Each returns false after reporting an API error or a reply that runs
@@ -85,6 +99,8 @@ private:
     bool outputInt32Like(int k, ReplyReader& reply,
                          SciErr (*allocate)(void*, int, int, int, int**));
     void reportCallError() const;
+    // Sends the written request; null when the call failed (reported).
+    ReplyReader* send();
 
     char* fname_;
     void* ctx_;

@@ -57,7 +57,8 @@ public:
                 offset_ += count + 1;
                 return std::string(reinterpret_cast<const char*>(at), count);
             }
-            case TaggedValue: break;
+            // Reply kinds, and the tagged value, which the caller resolves.
+            default: break;
         }
         return std::nullopt;
     }

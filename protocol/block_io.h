@@ -124,6 +124,8 @@ public:
     bool text(std::string& into);
 
     bool ok() const { return ok_; }
+    // Reads nothing more, as after a field that ran past the block.
+    void stop() { ok_ = false; }
     // Whether a read failed because the block could not be touched.
     bool faulted() const { return faulted_; }
     std::size_t offset() const { return offset_; }

@@ -2,8 +2,10 @@
 // that sends it, and its fields in block order with their kinds. A request
 // carries no length of its own: its code says which fields follow, and the
 // script context's compound count says how many values a per-compound array
-// holds. The handlers' writer chains read like this table, and a unit test
-// holds each handler's bytes against it; the host decodes with it.
+// holds. The handlers write their requests through it (a typed field list
+// per code, protocol/request_fields.h), a unit test holds each handler's
+// bytes against it, and the host decodes with it. The replies have their
+// table beside it (protocol/reply_table.h).
 #pragma once
 
 #include <cstddef>
@@ -16,13 +18,23 @@
 
 namespace vantorel {
 
+// The kinds of the fields of requests and replies (protocol/reply_table.h).
 enum class FieldKind {
     Int32,
     Float64,
     Float64PerCompound,
     Text,
-    // setParameter's value: its kind follows the valueKind decoded just before it.
+    // A parameter's value: its kind follows the valueKind just before it.
     TaggedValue,
+    // Replies only. float64 x K, K by the valueShape just before it (reply
+    // 10's shapes 3 and 4: two results of K each).
+    ShapedValues,
+    // float64 x N when the textFlag just before it is 0, text x N otherwise.
+    NumbersOrTexts,
+    // int32 x P, float64 x P, float64 x (P x N), P the phaseCount before them.
+    Int32PerPhase,
+    Float64PerPhase,
+    Float64PerPhaseCompound,
 };
 
 struct FieldLayout {
@@ -108,8 +120,37 @@ static_assert(std::size(kParameterValueFieldKinds) == kValueKindCount);
 namespace detail {
 // Reached only while a field is looked up at compile time: a name the table
 // does not hold, or one of another kind, stops the build here.
-inline void fieldNotInTheRequestTable() {}
+inline void fieldNotInTheTable() {}
+
+// Code's row in the table, looked up at compile time only (constexpr, not
+// consteval: Clang refuses an immediate call in a variable template's
+// initializer). Lookups go by index into the table itself: GCC's
+// sanitizers put a null check on each access through a pointer or
+// reference, which a constant expression may not hold.
+constexpr std::size_t requestRow(RequestCode code) {
+    for (std::size_t r = 0; r < std::size(kRequestLayouts); ++r)
+        if (kRequestLayouts[r].code == code) return r;
+    fieldNotInTheTable();
+    return 0;
+}
+
+// The position of the field of that name among fields, of one of Kinds
+// (of any kind when none are given).
+template <FieldKind... Kinds>
+consteval std::size_t fieldIndex(std::span<const FieldLayout> fields, std::string_view name) {
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name == name && (sizeof...(Kinds) == 0 || ((fields[i].kind == Kinds) || ...))) return i;
+    fieldNotInTheTable();
+    return 0;
+}
 }  // namespace detail
+
+// A field of the request with that code, of that kind, named as in the
+// table: its position there. Made from a name at compile time only, so a
+// name the table lacks (or has with another kind) does not build.
+// The fields of the request with that code, at compile time.
+template <RequestCode Code>
+inline constexpr std::span<const FieldLayout> kRequestFields = kRequestLayouts[detail::requestRow(Code)].fields;
 
 // A field of the request with that code, of that kind, named as in the
 // table: its position there. Made from a name at compile time only, so a
@@ -118,21 +159,7 @@ template <RequestCode Code, FieldKind Kind>
 struct FieldOf {
     std::size_t index;
 
-    consteval FieldOf(const char* name) : index(find(name)) {}
-
-private:
-    // By index into the table itself: GCC's sanitizers put a null check on
-    // each access through a pointer or reference, which a constant
-    // expression may not hold.
-    static consteval std::size_t find(std::string_view name) {
-        for (std::size_t r = 0; r < std::size(kRequestLayouts); ++r) {
-            if (kRequestLayouts[r].code != Code) continue;
-            for (std::size_t i = 0; i < kRequestLayouts[r].fields.size(); ++i)
-                if (kRequestLayouts[r].fields[i].name == name && kRequestLayouts[r].fields[i].kind == Kind) return i;
-        }
-        detail::fieldNotInTheRequestTable();
-        return 0;
-    }
+    consteval FieldOf(const char* name) : index(detail::fieldIndex<Kind>(kRequestFields<Code>, name)) {}
 };
 
 }  // namespace vantorel

@@ -16,14 +16,12 @@ int sciGetFeedProp(char* fname, void* ctx) {
     ScratchText& propertyName = s.scratchText1;
     if (!readIntegerArg(frame, 1, feedIndex) || !readStringArg(frame, 2, propertyName)) return 0;
 
-    RequestWriter* request = frame.startRequest();
-    if (request == nullptr) return 0;
-    request->int32(feedIndex).text(propertyName.view());
-    ReplyReader* reply = frame.send();
-    if (reply == nullptr) return 0;
-    // Reply: valueShape, then the values in the shape it gives.
-    const ResultShape shape = propertyShape(reply->int32(), s.compoundCount);
-    frame.outputDoubles(1, *reply, shape.rows, shape.cols);
+    if (!frame.startRequest()) return 0;
+    auto reply = frame.send<RequestCode::GetFeedProp>(feedIndex, propertyName.view());
+    if (!reply) return 0;
+    // The values in the shape valueShape gives.
+    const ResultShape shape = propertyShape(reply.int32("valueShape"), s.compoundCount);
+    frame.outputDoubles(1, reply.at("values"), shape.rows, shape.cols);
     return 0;
 }
 
@@ -33,10 +31,8 @@ int sciGetFeedEquilibrium(char* fname, void* ctx) {
     std::int32_t feedIndex = 0;
     if (!readIntegerArg(frame, 1, feedIndex)) return 0;
 
-    RequestWriter* request = frame.startRequest();
-    if (request == nullptr) return 0;
-    request->int32(feedIndex);
-    if (ReplyReader* reply = frame.send()) outputEquilibrium(frame, *reply);
+    if (!frame.startRequest()) return 0;
+    if (auto reply = frame.send<RequestCode::GetFeedEquilibrium>(feedIndex)) outputEquilibrium(frame, reply);
     return 0;
 }
 

@@ -19,16 +19,11 @@ int sciSetProduct(char* fname, void* ctx) {
         !readStringArg(frame, 6, specName2) || !readRealScalarArg(frame, 7, specValue2))
         return 0;
 
-    RequestWriter* request = frame.startRequest();
-    if (request == nullptr) return 0;
-    request->int32(productIndex)
-        .float64(productValue)
-        .float64s(composition, std::size_t(s.compoundCount))
-        .float64(specValue1)
-        .float64(specValue2)
-        .text(specName1.view())
-        .text(specName2.view());
-    frame.send();  // no reply payload; a failure is already reported
+    if (!frame.startRequest()) return 0;
+    frame.send<RequestCode::SetProduct>(productIndex, productValue,
+                                        std::span(composition, std::size_t(s.compoundCount)), specValue1, specValue2,
+                                        specName1.view(), specName2.view());
+    // No reply payload; a failure is already reported.
     return 0;
 }
 

@@ -9,18 +9,18 @@ namespace {
 
 // Requests 7 and 8: the value of argument 2 first, then the property name.
 // Reply: one value per compound.
-int dependentProperty(char* fname, void* ctx, const FunctionRow& row) {
-    Frame frame(fname, ctx, row);
+template <const FunctionRow& Row>
+int dependentProperty(char* fname, void* ctx) {
+    Frame frame(fname, ctx, Row);
     if (!frame.enter()) return 0;
     ModuleState& s = state();
     ScratchText& propertyName = s.scratchText1;
     double at = 0;
     if (!readStringArg(frame, 1, propertyName) || !readRealScalarArg(frame, 2, at)) return 0;
 
-    RequestWriter* request = frame.startRequest();
-    if (request == nullptr) return 0;
-    request->float64(at).text(propertyName.view());
-    if (ReplyReader* reply = frame.send()) frame.outputDoubles(1, *reply, 1, s.compoundCount);
+    if (!frame.startRequest()) return 0;
+    if (auto reply = frame.send<Row.code>(at, propertyName.view()))
+        frame.outputDoubles(1, reply.at("values"), 1, s.compoundCount);
     return 0;
 }
 
@@ -33,26 +33,24 @@ int sciGetCompoundConstant(char* fname, void* ctx) {
     ScratchText& constantName = s.scratchText1;
     if (!readStringArg(frame, 1, constantName)) return 0;
 
-    RequestWriter* request = frame.startRequest();
-    if (request == nullptr) return 0;
-    request->text(constantName.view());
-    ReplyReader* reply = frame.send();
-    if (reply == nullptr) return 0;
-    // Reply: textFlag, then a number per compound (a row) or, for any
-    // non-zero flag, a text per compound (a column).
-    if (reply->int32() == 0)
-        frame.outputDoubles(1, *reply, 1, s.compoundCount);
+    if (!frame.startRequest()) return 0;
+    auto reply = frame.send<RequestCode::GetCompoundConstant>(constantName.view());
+    if (!reply) return 0;
+    // A number per compound (a row) or, for any non-zero textFlag, a text
+    // per compound (a column).
+    if (reply.int32("textFlag") == 0)
+        frame.outputDoubles(1, reply.at("values"), 1, s.compoundCount);
     else
-        frame.outputTexts(1, *reply, s.compoundCount, 1);
+        frame.outputTexts(1, reply.at("values"), s.compoundCount, 1);
     return 0;
 }
 
 int sciGetTDependentProperty(char* fname, void* ctx) {
-    return dependentProperty(fname, ctx, fn::getTDependentProperty);
+    return dependentProperty<fn::getTDependentProperty>(fname, ctx);
 }
 
 int sciGetPDependentProperty(char* fname, void* ctx) {
-    return dependentProperty(fname, ctx, fn::getPDependentProperty);
+    return dependentProperty<fn::getPDependentProperty>(fname, ctx);
 }
 
 int sciGetPropertyUnitOfMeasure(char* fname, void* ctx) {
@@ -61,11 +59,9 @@ int sciGetPropertyUnitOfMeasure(char* fname, void* ctx) {
     ScratchText& propertyName = state().scratchText1;
     if (!readStringArg(frame, 1, propertyName)) return 0;
 
-    RequestWriter* request = frame.startRequest();
-    if (request == nullptr) return 0;
-    request->text(propertyName.view());
-    // Reply: the unit, one text.
-    if (ReplyReader* reply = frame.send()) frame.outputTexts(1, *reply, 1, 1);
+    if (!frame.startRequest()) return 0;
+    if (auto reply = frame.send<RequestCode::GetPropertyUnitOfMeasure>(propertyName.view()))
+        frame.outputTexts(1, reply.at("unit"), 1, 1);
     return 0;
 }
 

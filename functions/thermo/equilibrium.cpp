@@ -13,16 +13,11 @@ namespace {
 struct FlashConditions {
     const double* composition = nullptr;
     double value1 = 0, value2 = 0;
-};
 
-void writeFlashConditions(RequestWriter& request, const FlashConditions& spec, const ScratchText& name1,
-                         const ScratchText& name2) {
-    request.float64s(spec.composition, std::size_t(state().compoundCount))
-        .float64(spec.value1)
-        .float64(spec.value2)
-        .text(name1.view())
-        .text(name2.view());
-}
+    std::span<const double> compositionSpan() const {
+        return {composition, std::size_t(state().compoundCount)};
+    }
+};
 
 }  // namespace
 
@@ -38,10 +33,10 @@ int sciGetEquilibrium(char* fname, void* ctx) {
         !readRealScalarArg(frame, 5, spec.value2))
         return 0;
 
-    RequestWriter* request = frame.startRequest();
-    if (request == nullptr) return 0;
-    writeFlashConditions(*request, spec, specName1, specName2);
-    if (ReplyReader* reply = frame.send()) outputEquilibrium(frame, *reply);
+    if (!frame.startRequest()) return 0;
+    if (auto reply = frame.send<RequestCode::GetEquilibrium>(spec.compositionSpan(), spec.value1, spec.value2,
+                                                             specName1.view(), specName2.view()))
+        outputEquilibrium(frame, reply);
     return 0;
 }
 
@@ -58,13 +53,11 @@ int sciGetEquilibriumProperty(char* fname, void* ctx) {
         !readRealScalarArg(frame, 6, spec.value2))
         return 0;
 
-    RequestWriter* request = frame.startRequest();
-    if (request == nullptr) return 0;
+    if (!frame.startRequest()) return 0;
     // The property name, the script's first argument, comes last.
-    writeFlashConditions(*request, spec, specName1, specName2);
-    request->text(propertyName.view());
-    // Reply: one value.
-    if (ReplyReader* reply = frame.send()) frame.outputDoubles(1, *reply, 1, 1);
+    if (auto reply = frame.send<RequestCode::GetEquilibriumProperty>(
+            spec.compositionSpan(), spec.value1, spec.value2, specName1.view(), specName2.view(), propertyName.view()))
+        frame.outputDoubles(1, reply.at("value"), 1, 1);
     return 0;
 }
 

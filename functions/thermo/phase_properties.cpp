@@ -19,18 +19,14 @@ int sciGetSinglePhaseProperty(char* fname, void* ctx) {
     const double* moleFractions = readCompositionArg(frame, 5, kMoleFractions);
     if (moleFractions == nullptr) return 0;
 
-    RequestWriter* request = frame.startRequest();
-    if (request == nullptr) return 0;
-    request->float64(stateValue1)
-        .float64(stateValue2)
-        .float64s(moleFractions, std::size_t(s.compoundCount))
-        .text(propertyName.view())
-        .text(phaseLabel.view());
-    ReplyReader* reply = frame.send();
-    if (reply == nullptr) return 0;
-    // Reply: valueShape, then the values in the shape it gives.
-    const ResultShape shape = propertyShape(reply->int32(), s.compoundCount);
-    frame.outputDoubles(1, *reply, shape.rows, shape.cols);
+    if (!frame.startRequest()) return 0;
+    auto reply = frame.send<RequestCode::GetSinglePhaseProperty>(
+        stateValue1, stateValue2, std::span(moleFractions, std::size_t(s.compoundCount)), propertyName.view(),
+        phaseLabel.view());
+    if (!reply) return 0;
+    // The values in the shape valueShape gives.
+    const ResultShape shape = propertyShape(reply.int32("valueShape"), s.compoundCount);
+    frame.outputDoubles(1, reply.at("values"), shape.rows, shape.cols);
     return 0;
 }
 
@@ -49,24 +45,18 @@ int sciGetTwoPhaseProperty(char* fname, void* ctx) {
     const double* moleFractions2 = readCompositionArg(frame, 7, kMoleFractions2);
     if (moleFractions2 == nullptr) return 0;
 
-    RequestWriter* request = frame.startRequest();
-    if (request == nullptr) return 0;
+    if (!frame.startRequest()) return 0;
     const auto n = std::size_t(s.compoundCount);
-    request->float64(stateValue1)
-        .float64(stateValue2)
-        .float64s(moleFractions1, n)
-        .float64s(moleFractions2, n)
-        .text(propertyName.view())
-        .text(phaseLabel1.view())
-        .text(phaseLabel2.view());
-    ReplyReader* reply = frame.send();
-    if (reply == nullptr) return 0;
+    auto reply = frame.send<RequestCode::GetTwoPhaseProperty>(
+        stateValue1, stateValue2, std::span(moleFractions1, n), std::span(moleFractions2, n), propertyName.view(),
+        phaseLabel1.view(), phaseLabel2.view());
+    if (!reply) return 0;
 
-    // Reply: valueShape, then one or two results of the shape it gives; the
-    // script must have asked for that many.
-    const std::int32_t valueShape = reply->int32();
-    if (!reply->ok()) {
-        frame.badReply(*reply);
+    // One or two results of the shape valueShape gives; the script must
+    // have asked for that many.
+    const std::int32_t valueShape = reply.int32("valueShape");
+    if (!reply.reader().ok()) {
+        frame.badReply(reply.reader());
         return 0;
     }
     const std::optional<TwoPhaseShape> shape = twoPhaseShape(valueShape, s.compoundCount);
@@ -79,12 +69,13 @@ int sciGetTwoPhaseProperty(char* fname, void* ctx) {
     // neither. An API error on the first result does not stop the second.
     const std::uint64_t values = std::uint64_t(shape->results) * std::uint64_t(shape->each.rows) *
                                  std::uint64_t(shape->each.cols);
-    if (values > reply->remaining() / kFloat64Size) {
-        frame.badReply(*reply);
+    ReplyReader& valuesAt = reply.at("values");
+    if (values > valuesAt.remaining() / kFloat64Size) {
+        frame.badReply(valuesAt);
         return 0;
     }
-    frame.outputDoubles(1, *reply, shape->each.rows, shape->each.cols);
-    if (shape->results == 2) frame.outputDoubles(2, *reply, shape->each.rows, shape->each.cols);
+    frame.outputDoubles(1, valuesAt, shape->each.rows, shape->each.cols);
+    if (shape->results == 2) frame.outputDoubles(2, reply.at("values"), shape->each.rows, shape->each.cols);
     return 0;
 }
 

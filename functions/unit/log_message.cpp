@@ -18,15 +18,12 @@ int sciLogMessage(char* fname, void* ctx) {
     ScratchText& message = state().scratchText1;
     if (!readStringArg(frame, 1, message)) return 0;
 
-    RequestWriter* request = frame.startRequest();
-    if (request == nullptr) return 0;
-    // Request: the message text.
-    if (message.length() <= kLongestWholeMessage) {
-        request->text(message.view());
-    } else {
-        request->raw(message.data(), kKeptOfCutMessage).text(kCutMark, sizeof kCutMark - 1);
-    }
-    frame.send();  // no reply payload; a failure is already reported
+    if (!frame.startRequest()) return 0;
+    if (message.length() <= kLongestWholeMessage)
+        frame.send<RequestCode::LogMessage>(message.view());
+    else
+        frame.send<RequestCode::LogMessage>(CutText{message.view().substr(0, kKeptOfCutMessage), kCutMark});
+    // No reply payload; a failure is already reported.
     return 0;
 }
 

@@ -11,13 +11,7 @@ namespace {
 
 // setParameter's argument 2, typed by the first test that holds: integer,
 // double, string, boolean.
-struct ParameterValue {
-    ValueKind kind = kValueReal;
-    std::int32_t integer = 0;  // integer and boolean
-    double real = 0;
-};
-
-bool readParameterValue(Frame& frame, ParameterValue& value, ScratchText& text) {
+bool readParameterValue(Frame& frame, TaggedArg& value, ScratchText& text) {
     constexpr int kPosition = 2;
     void* ctx = frame.ctx();
     int* address = nullptr;
@@ -36,7 +30,10 @@ bool readParameterValue(Frame& frame, ParameterValue& value, ScratchText& text) 
     }
     if (isStringType(ctx, address)) {
         value.kind = kValueText;
-        return step::singleStringShape(frame, kPosition, address) && step::stringText(frame, address, text);
+        if (!step::singleStringShape(frame, kPosition, address) || !step::stringText(frame, address, text))
+            return false;
+        value.text = text.view();
+        return true;
     }
     if (isBooleanType(ctx, address)) {
         value.kind = kValueBoolean;
@@ -58,22 +55,20 @@ int sciGetParameter(char* fname, void* ctx) {
     ScratchText& name = state().scratchText1;
     if (!readStringArg(frame, 1, name)) return 0;
 
-    RequestWriter* request = frame.startRequest();
-    if (request == nullptr) return 0;
-    request->text(name.view());
-    ReplyReader* reply = frame.send();
-    if (reply == nullptr) return 0;
-    // Reply: valueKind, then the value it names.
-    switch (reply->int32()) {
-    case kValueReal: frame.outputDoubles(1, *reply, 1, 1); break;
-    case kValueInteger: frame.outputInt32(1, *reply); break;
-    case kValueBoolean: frame.outputBoolean(1, *reply); break;
-    case kValueText: frame.outputTexts(1, *reply, 1, 1); break;
+    if (!frame.startRequest()) return 0;
+    auto reply = frame.send<RequestCode::GetParameter>(name.view());
+    if (!reply) return 0;
+    // The value of the kind valueKind names.
+    switch (reply.int32("valueKind")) {
+    case kValueReal: frame.outputDoubles(1, reply.at("value"), 1, 1); break;
+    case kValueInteger: frame.outputInt32(1, reply.at("value")); break;
+    case kValueBoolean: frame.outputBoolean(1, reply.at("value")); break;
+    case kValueText: frame.outputTexts(1, reply.at("value"), 1, 1); break;
     default:
-        if (reply->ok())
+        if (reply.reader().ok())
             frame.fail(msg::kInternalError);
         else
-            frame.badReply(*reply);
+            frame.badReply(reply.reader());
     }
     return 0;
 }
@@ -83,20 +78,13 @@ int sciSetParameter(char* fname, void* ctx) {
     if (!frame.enter()) return 0;
     ModuleState& s = state();
     ScratchText &name = s.scratchText1, &text = s.scratchText2;
-    ParameterValue value;
+    TaggedArg value;
     if (!readStringArg(frame, 1, name) || !readParameterValue(frame, value, text)) return 0;
 
-    RequestWriter* request = frame.startRequest();
-    if (request == nullptr) return 0;
+    if (!frame.startRequest()) return 0;
     // The tag follows the name's NUL directly.
-    request->text(name.view()).int32(value.kind);
-    switch (value.kind) {
-    case kValueReal: request->float64(value.real); break;
-    case kValueInteger:
-    case kValueBoolean: request->int32(value.integer); break;
-    case kValueText: request->text(text.view()); break;
-    }
-    frame.send();  // no reply payload; a failure is already reported
+    frame.send<RequestCode::SetParameter>(name.view(), std::int32_t{value.kind}, value);
+    // No reply payload; a failure is already reported.
     return 0;
 }
 

@@ -95,12 +95,10 @@ int sciSetReport(char* fname, void* ctx) {
     if (!readStringArg(frame, 1, title) || !readReportLines(frame, s)) return 0;
     // A host still serving a cancelled call may still be reading the last
     // report: its reply is taken before the file is written again.
-    RequestWriter* request = frame.startRequest();
-    if (request == nullptr) return 0;
+    if (!frame.startRequest()) return 0;
     if (!writeReportFile(frame, s)) return 0;
     const ReportFileDeletion deletion;
-    request->text(title.view());
-    frame.send();  // no reply payload; a failure is already reported
+    frame.send<RequestCode::SetReport>(title.view());  // no reply payload; a failure is already reported
     return 0;
 }
 

@@ -7,10 +7,11 @@ namespace vantorel::gateway {
 namespace {
 
 // Request: the code alone. Reply: one int32 count.
-int countQuery(char* fname, void* ctx, const FunctionRow& row) {
-    Frame frame(fname, ctx, row);
+template <const FunctionRow& Row>
+int countQuery(char* fname, void* ctx, ReplyFieldOf<Row.code, FieldKind::Int32> count) {
+    Frame frame(fname, ctx, Row);
     if (!frame.enter() || !frame.startRequest()) return 0;
-    if (ReplyReader* reply = frame.send()) frame.outputInt32(1, *reply);
+    if (auto reply = frame.send<Row.code>()) frame.outputInt32(1, reply.at(count));
     return 0;
 }
 
@@ -19,13 +20,13 @@ int countQuery(char* fname, void* ctx, const FunctionRow& row) {
 int sciGetUnitOperationName(char* fname, void* ctx) {
     Frame frame(fname, ctx, fn::getUnitOperationName);
     if (!frame.enter() || !frame.startRequest()) return 0;
-    // Reply: the name, one text.
-    if (ReplyReader* reply = frame.send()) frame.outputTexts(1, *reply, 1, 1);
+    if (auto reply = frame.send<RequestCode::GetUnitOperationName>())
+        frame.outputTexts(1, reply.at("unitOperationName"), 1, 1);
     return 0;
 }
 
-int sciGetNumberOfFeeds(char* fname, void* ctx) { return countQuery(fname, ctx, fn::getNumberOfFeeds); }
+int sciGetNumberOfFeeds(char* fname, void* ctx) { return countQuery<fn::getNumberOfFeeds>(fname, ctx, "feedCount"); }
 
-int sciGetNumberOfProducts(char* fname, void* ctx) { return countQuery(fname, ctx, fn::getNumberOfProducts); }
+int sciGetNumberOfProducts(char* fname, void* ctx) { return countQuery<fn::getNumberOfProducts>(fname, ctx, "productCount"); }
 
 }  // namespace vantorel::gateway

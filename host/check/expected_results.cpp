@@ -6,6 +6,8 @@
 #include <map>
 
 #include "common/exact_number.h"
+#include "emulator/figure_table.h"
+#include "emulator/results_json.h"
 #include "host/engine/file_text.h"
 
 namespace vantorel::host {
@@ -15,16 +17,6 @@ namespace em = vantorel::emulator;
 namespace fs = std::filesystem;
 
 constexpr auto kReplaceInvalid = Json::error_handler_t::replace;
-
-Json parameterJson(const em::ParameterValue& value) {
-    switch (value.kind) {
-    case em::ParameterKind::real: return value.real;
-    case em::ParameterKind::integer: return value.integer;
-    case em::ParameterKind::boolean: return value.boolean;
-    case em::ParameterKind::text: return value.text;
-    }
-    return nullptr;
-}
 
 // The results as keys and values, in the document's order: "a.b[2].c".
 void flatten(const Json& value, const std::string& key, std::vector<std::pair<std::string, const Json*>>& out) {
@@ -110,16 +102,16 @@ Json checkedResults(const em::Unit& unit, const em::RunResult& result) {
         Json& entry = products[product.name];
         if (!product.state) continue;  // stays null
         const em::ProductState& s = *product.state;
-        entry = {{"flow", s.flow}, {"temperature", s.temperature}, {"pressure", s.pressure},
-                 {"vaporFraction", s.vaporFraction}, {"enthalpy", s.enthalpy}};
+        entry = Json::object();
+        em::putProductFigures(entry, s);
         Json composition = Json::object();
         for (std::size_t c = 0; c < s.composition.size(); ++c)
             composition[c < unit.compounds.size() ? unit.compounds[c] : std::to_string(c + 1)] = s.composition[c];
-        entry["composition"] = composition;
+        entry[std::string(em::kCompositionKey)] = composition;
     }
     Json parameters = Json::object();
     for (const em::Parameter& p : result.outcome.parameters)
-        if (p.mode == em::ParameterMode::output) parameters[p.name] = parameterJson(p.value);
+        if (p.mode == em::ParameterMode::output) parameters[p.name] = em::parameterValueJson(p.value);
     Json report = nullptr;
     if (result.outcome.report.set)
         report = {{"title", result.outcome.report.title}, {"lines", result.outcome.report.lines}};

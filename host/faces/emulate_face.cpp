@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "emulator/results.h"
+#include "emulator/results_json.h"
 #include "emulator/unit_file.h"
 #include "host/diagnostics.h"
 #include "host/engine/emulated_sessions.h"

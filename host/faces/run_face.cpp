@@ -5,7 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
-#include "emulator/results.h"
+#include "emulator/results_json.h"
 #include "emulator/unit_file.h"
 #include "host/check/expected_results.h"
 #include "host/check/regression.h"

@@ -1,11 +1,8 @@
 #include "host/sweep/results_collector.h"
 
-#include <cmath>
 #include <cstdlib>
-#include <limits>
 
-#include <nlohmann/json.hpp>
-
+#include "emulator/results_json.h"
 #include "emulator/unit_file.h"
 #include "host/engine/emulator_options.h"
 #include "host/engine/file_text.h"
@@ -17,50 +14,14 @@ namespace {
 
 namespace em = vantorel::emulator;
 namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
-
-// A number of the results file; null is how JSON wrote a NaN.
-double numberAt(const Json& object, const char* key) {
-    const Json& value = object.at(key);
-    return value.is_null() ? std::numeric_limits<double>::quiet_NaN() : value.get<double>();
-}
-
-void readParameter(const Json& value, em::ParameterValue& into) {
-    switch (into.kind) {
-    case em::ParameterKind::real:
-        into.real = value.is_null() ? std::numeric_limits<double>::quiet_NaN() : value.get<double>();
-        break;
-    case em::ParameterKind::integer: into.integer = value.get<std::int32_t>(); break;
-    case em::ParameterKind::boolean: into.boolean = value.get<bool>(); break;
-    case em::ParameterKind::text: into.text = value.get<std::string>(); break;
-    }
-}
 
 }  // namespace
 
 Result<em::RunResult> readRunResults(const fs::path& file, const em::Unit& unit) {
     const Result<std::string> text = readFileText(file);
     if (!text) return text.failure();
-    em::RunResult result;
-    try {
-        const Json document = Json::parse(*text);
-        result.end.completed = document.at("completed").get<bool>();
-        if (!result.end.completed) result.end.error = document.at("error").get<std::string>();
-        for (const Json& entry : document.at("products")) {
-            em::Product product{entry.at("name").get<std::string>(), std::nullopt};
-            if (entry.at("set").get<bool>())
-                product.state = em::ProductState{entry.at("flow").get<double>(),
-                                                 entry.at("composition").get<std::vector<double>>(),
-                                                 numberAt(entry, "temperature"), numberAt(entry, "pressure"),
-                                                 numberAt(entry, "vaporFraction"), numberAt(entry, "enthalpy")};
-            result.outcome.products.push_back(std::move(product));
-        }
-        const Json& parameters = document.at("parameters");
-        result.outcome.parameters = unit.parameters;
-        for (em::Parameter& p : result.outcome.parameters) readParameter(parameters.at(p.name), p.value);
-    } catch (const Json::exception& e) {
-        return fail(file.string() + ": not the results of a run of this unit: " + e.what());
-    }
+    Result<em::RunResult> result = em::readResultsJson(*text, unit);
+    if (!result) return fail(file.string() + ": " + result.error());
     return result;
 }
 

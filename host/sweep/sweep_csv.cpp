@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/exact_number.h"
+#include "emulator/figure_table.h"
 #include "emulator/key_path.h"
 
 namespace vantorel::host {
@@ -32,10 +33,9 @@ std::vector<std::string> csvHeader(const std::vector<std::string>& keys, const e
     std::vector<std::string> header;
     for (const std::string& key : keys) header.push_back(withUnit(key, em::keyUnit(unit, key)));
     header.insert(header.end(), {"completed", "error"});
-    const std::pair<const char*, const char*> figures[] = {
-        {"flow", "mol/s"}, {"temperature", "K"}, {"pressure", "Pa"}, {"vaporFraction", "-"}, {"enthalpy", "J/mol"}};
     for (const std::string& product : unit.products) {
-        for (const auto& [figure, figureUnit] : figures) header.push_back(withUnit(product + "." + figure, figureUnit));
+        for (const em::ProductFigure& f : em::kProductFigures)
+            header.push_back(withUnit(product + "." + std::string(f.key), std::string(f.unit)));
         for (const std::string& compound : unit.compounds) header.push_back(withUnit(product + ".x." + compound, "-"));
     }
     for (const em::Parameter& p : unit.parameters)
@@ -53,9 +53,7 @@ std::vector<std::string> csvRow(const std::vector<double>& values, const em::Uni
         const em::Product* product =
             completed && i < result.outcome.products.size() ? &result.outcome.products[i] : nullptr;
         const auto& s = product ? product->state : std::nullopt;
-        for (double figure : {s ? s->flow : 0, s ? s->temperature : 0, s ? s->pressure : 0,
-                              s ? s->vaporFraction : 0, s ? s->enthalpy : 0})
-            row.push_back(s ? exactNumberText(figure) : "");
+        for (const em::ProductFigure& f : em::kProductFigures) row.push_back(s ? exactNumberText((*s).*f.value) : "");
         for (std::size_t c = 0; c < unit.compounds.size(); ++c)
             row.push_back(s && c < s->composition.size() ? exactNumberText(s->composition[c]) : "");
     }

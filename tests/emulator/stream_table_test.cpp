@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "emulator/number_text.h"
-#include "emulator/results.h"
+#include "emulator/results_json.h"
 #include "model/flash.h"
 #include "served_unit.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "protocol/block_io.h"
+#include "protocol/reply_table.h"
 
 namespace vantorel {
 namespace {
@@ -207,6 +208,40 @@ TEST(ReplyStatus, NeedsFourBytes) {
     EXPECT_EQ(status, -3);
     EXPECT_FALSE(readReplyStatus(block.data(), 3, status));
     EXPECT_FALSE(readReplyStatus(nullptr, 4, status));
+}
+
+// The equilibrium reply read through the table: each field by its name in
+// the table's order, a field reached again to read on, and a field reached
+// out of that order reads nothing more.
+TEST(TableReply, FieldsAreReachedInTheTablesOrder) {
+    std::vector<std::byte> block(4 + 4 + 2 * 4 + 2 * 8);
+    storeInt32(block.data() + 4, 2);
+    storeInt32(block.data() + 8, 1);
+    storeInt32(block.data() + 12, 2);
+    storeFloat64(block.data() + 16, 0.25);
+    using Equilibrium = TableReply<RequestCode::GetEquilibrium>;
+
+    ReplyReader inOrder(block.data(), block.size());
+    Equilibrium reply(&inOrder);
+    EXPECT_EQ(reply.int32("phaseCount"), 2);
+    EXPECT_EQ(reply.at("phaseIndex").int32(), 1);
+    EXPECT_EQ(reply.at("phaseIndex").int32(), 2);
+    EXPECT_EQ(reply.at("phaseValues").float64(), 0.25);
+    EXPECT_TRUE(inOrder.ok());
+
+    ReplyReader skipping(block.data(), block.size());
+    Equilibrium skipped(&skipping);
+    EXPECT_EQ(skipped.int32("phaseCount"), 2);
+    skipped.at("phaseValues").float64();
+    EXPECT_FALSE(skipping.ok()) << "phaseIndex was passed over";
+
+    ReplyReader goingBack(block.data(), block.size());
+    Equilibrium back(&goingBack);
+    back.int32("phaseCount");
+    back.at("phaseIndex");
+    back.at("phaseValues");
+    back.at("phaseCount");
+    EXPECT_FALSE(goingBack.ok()) << "phaseCount was reached again after another field";
 }
 
 }  // namespace

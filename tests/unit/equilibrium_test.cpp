@@ -178,19 +178,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, EquilibriumOutputCount,
                                            CountCase{"PropertyTwo", kProp, 2, false}),
                          caseName<CountCase>);
 
-TEST_F(Equilibrium, HostFailureTextStandsAloneAndNothingIsAssigned) {
-    for (bool property : {false, true}) {
-        nextCall();
-        setContext(2, {"vapour"});
-        platform.replyWith(3, textBytes("Flash failed: 100% %s"));
-        scilabDoubleSetOutputCount(property ? 1 : 5);
-        pushGoodArguments(property);
-        run(property ? kProp : kEq);
-        expectOnly("Flash failed: 100% %s\n");
-        EXPECT_EQ(scilabDoubleAssignedCount(), 0);
-    }
-}
-
 // ------------------------------------------------------- the equilibrium reply
 
 // The two functions that get an equilibrium reply, each with its arguments

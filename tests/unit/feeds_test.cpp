@@ -157,15 +157,6 @@ INSTANTIATE_TEST_SUITE_P(
                       RunsPastCase{"SquareTooLargeToCount", 46341, 2, 4096, false}),
     caseName<RunsPastCase>);
 
-TEST_F(Feeds, HostFailureTextStandsAloneAndNothingIsAssigned) {
-    platform.replyWith(3, textBytes("Feed 9 is not connected"));
-    sd::pushDouble(9);
-    sd::pushString("T");
-    run(L"getFeedProp");
-    EXPECT_EQ(messages(), (std::vector<Message>{error999("Feed 9 is not connected\n")}));
-    EXPECT_EQ(scilabDoubleAssignedCount(), 0);
-}
-
 // -------------------------------------------------------- getFeedEquilibrium
 
 TEST_F(Feeds, FeedEquilibriumRequestIsTheFeedIndexAlone) {

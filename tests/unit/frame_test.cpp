@@ -118,20 +118,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ------------------------------------------------------- call failures shown
 
-// An empty text would be an error without a message: it gets one of ours.
-TEST_F(Frame, HostFailureTextIsPrintedAsItCame) {
-    for (const auto& [text, shown] : std::vector<std::pair<std::string, std::string>>{
-             {"Feed 3 does not exist", "Feed 3 does not exist\n"},
-             {"100% %s %d", "100% %s %d\n"},
-             {"", "getNumberOfFeeds: the unit operation reported a failure without a message\n"}}) {
-        nextCall();
-        platform.replyWith(-2, textBytes(text));
-        run(L"getNumberOfFeeds");
-        EXPECT_EQ(messages(), (std::vector<Message>{error999(shown)}));
-        EXPECT_EQ(scilabDoubleAssignedCount(), 0);
-    }
-}
-
 TEST_F(Frame, CancelOnTimeOutThenALateReply) {
     const std::vector<Message> canceled = {error999("Function call canceled on time-out\n")};
     platform.replyWith(0, int32Bytes(9));
@@ -314,42 +300,6 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"TwoPhaseMatricesSecondPastTheEnd", L"getTwoPhaseProperty", 80, 3, twoPhaseArguments(3),
                 valuesToTheEnd(4), 2, kPastEnd}),
     caseName<FitCase>);
-
-struct OutsideCase {
-    const wchar_t* function;
-    std::vector<std::byte> block;  // the whole block after the reply
-    std::string message;
-};
-
-class ReplyOutsideBlock : public GatewayTest, public ::testing::WithParamInterface<OutsideCase> {};
-
-TEST_P(ReplyOutsideBlock, IsRefusedWithNothingAssigned) {
-    const OutsideCase& c = GetParam();
-    platform.block = c.block;
-    resetModuleState(platform, dir, "H1");
-    platform.host = [&c](std::vector<std::byte>& b) { b = c.block; };
-    run(c.function);
-    EXPECT_EQ(messages(), (std::vector<Message>{error999(c.message)}));
-    EXPECT_EQ(scilabDoubleAssignedCount(), 0);
-}
-
-std::vector<std::byte> bytes(std::initializer_list<int> values) {
-    std::vector<std::byte> b;
-    for (int v : values) b.push_back(std::byte(v));
-    return b;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReplyOutsideBlock,
-    ::testing::Values(
-        OutsideCase{L"getUnitOperationName", bytes({0, 0, 0, 0, 'F', 'l', 'a', 's', 'h'}),
-                    "getUnitOperationName: the reply runs past the end of the shared memory block\n"},
-        OutsideCase{L"getNumberOfFeeds", bytes({0, 0, 0, 0, 3, 0, 0}),
-                    "getNumberOfFeeds: the reply runs past the end of the shared memory block\n"},
-        OutsideCase{L"getNumberOfProducts", bytes({0, 0, 0, 0}),
-                    "getNumberOfProducts: the reply runs past the end of the shared memory block\n"},
-        OutsideCase{L"getNumberOfFeeds", bytes({1, 0, 0, 0, 'n', 'o', ' ', 'N', 'U', 'L'}),
-                    "getNumberOfFeeds: the reply runs past the end of the shared memory block\n"}));
 
 // A text without its NUL in a large block is found to have none before
 // anything is copied: the call allocates no more than it does in a small one.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "every_call.h"
 #include "gateway_fixture.h"
 #include "script_arguments.h"
 
@@ -18,20 +19,13 @@ namespace {
 
 namespace sd = scilab_double;
 
-// Arguments each handler accepts, with two compounds and the phases
-// "vapour" and "liquid".
-const std::map<std::wstring, std::vector<Push>>& goodArguments() {
-    static const std::map<std::wstring, std::vector<Push>> arguments = {
-        {L"getFeedProp", {number(1), text("T")}},
-        {L"getFeedEquilibrium", {number(1)}},
-        {L"getEquilibrium", {row({0.4, 0.6}), text("T"), number(300), text("P"), number(1e5)}},
-        {L"getEquilibriumProperty", {text("H"), row({0.4, 0.6}), text("T"), number(300), text("P"), number(1e5)}},
-        {L"getSinglePhaseProperty", {text("enthalpy"), text("vapour"), number(350), number(101325), row({0.25, 0.75})}},
-        {L"getTwoPhaseProperty",
-         {text("kvalue"), text("vapour"), text("liquid"), number(350), number(101325), row({0.25, 0.75}),
-          row({0.5, 0.5})}},
-    };
-    return arguments;
+// Arguments each handler accepts, from the table of calls: two compounds
+// and the phases "vapour" and "liquid".
+const std::vector<Push>& goodArguments(const wchar_t* function) {
+    for (const CallRow& c : everyCall())
+        if (std::wstring(c.function) == function) return c.arguments;
+    ADD_FAILURE() << "no row for the function";
+    return everyCall().front().arguments;
 }
 
 struct ArgumentCase {
@@ -52,7 +46,7 @@ TEST_P(HandlerArguments, AreRefusedInOrderBeforeAnythingIsSent) {
     gateway::state().phaseNames = {"vapour", "liquid"};
     // Should a bad argument get through, the host answers and the call succeeds.
     platform.replyWith(0, std::vector<std::byte>(64));
-    pushArguments(goodArguments().at(c.function), c.bad);
+    pushArguments(goodArguments(c.function), c.bad);
     run(c.function);
     expectRefused(c.message);
 }

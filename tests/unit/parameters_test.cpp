@@ -229,19 +229,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"Sparse", kName, [] { scilabDoublePushOther(sci_sparse); }, kTypeMessage}),
     caseName<RefusalCase>);
 
-TEST_F(Parameters, HostRefusalIsShownAndNothingAssigned) {
-    for (const wchar_t* function : {L"setParameter", L"getParameter"}) {
-        nextCall();
-        platform.replyWith(4, textBytes("Unknown parameter dP"));
-        sd::pushString("dP");
-        if (std::wstring(function) == L"setParameter") sd::pushDouble(1);
-        run(function);
-        EXPECT_EQ(messages(), (std::vector<Message>{error999("Unknown parameter dP\n")}));
-        EXPECT_EQ(scilabDoubleAssignedCount(), 0);
-    }
-    EXPECT_EQ(requestsSent(), 2);
-}
-
 // -------------------------------------------------------------- getParameter
 
 TEST_F(Parameters, GetParameterSendsTheNameAlone) {
@@ -308,42 +295,6 @@ INSTANTIATE_TEST_SUITE_P(
         GetCase{"Text", Bytes().i32(3).text("Peng-Robinson").bytes, [](int p) { isString(p, "Peng-Robinson"); }},
         GetCase{"EmptyText", Bytes().i32(3).text("").bytes, [](int p) { isString(p, ""); }}),
     caseName<GetCase>);
-
-struct BadReplyCase {
-    const char* name;
-    std::vector<std::byte> block;  // the whole block after the reply
-    std::string message;
-};
-
-class GetParameterBadReply : public Parameters, public ::testing::WithParamInterface<BadReplyCase> {};
-
-TEST_P(GetParameterBadReply, IsRefusedWithNothingAssigned) {
-    const BadReplyCase& c = GetParam();
-    platform.block.assign(c.block.size(), std::byte{0xAA});
-    resetModuleState(platform, dir, "H1");
-    platform.host = [&c](std::vector<std::byte>& b) { b = c.block; };
-    sd::pushString("p");
-    run(L"getParameter");
-    EXPECT_EQ(messages(), (std::vector<Message>{error999(c.message)}));
-    EXPECT_EQ(scilabDoubleAssignedCount(), 0);
-}
-
-const std::string kInternal = "getParameter: internal error\n";
-const std::string kPastBlock = "getParameter: the reply runs past the end of the shared memory block\n";
-// The request "p" needs 6 bytes; each block below holds it.
-const std::vector<std::byte> kFiller = std::vector<std::byte>(16, std::byte{0x55});
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GetParameterBadReply,
-    ::testing::Values(BadReplyCase{"KindSeven", Bytes().i32(0).i32(7).append(kFiller).bytes, kInternal},
-                      BadReplyCase{"KindMinusOne", Bytes().i32(0).i32(-1).append(kFiller).bytes, kInternal},
-                      BadReplyCase{"KindFour", Bytes().i32(0).i32(4).append(kFiller).bytes, kInternal},
-                      BadReplyCase{"KindCut", Bytes().i32(0).chars("\x01\x02").bytes, kPastBlock},
-                      BadReplyCase{"RealCut", Bytes().i32(0).i32(0).chars("abc").bytes, kPastBlock},
-                      BadReplyCase{"IntegerCut", Bytes().i32(0).i32(1).chars("ab").bytes, kPastBlock},
-                      BadReplyCase{"BooleanMissing", Bytes().i32(0).i32(2).bytes, kPastBlock},
-                      BadReplyCase{"TextWithoutNul", Bytes().i32(0).i32(3).chars("abc").bytes, kPastBlock}),
-    caseName<BadReplyCase>);
 
 TEST_F(Parameters, GetParameterArgumentMessagesSendNothing) {
     const struct {

@@ -301,22 +301,6 @@ TEST_F(PhaseProperties, ApiErrorOnOneResultDoesNotStopTheOther) {
     }
 }
 
-TEST_F(PhaseProperties, HostFailureTextIsShownAndNothingAssigned) {
-    setCompounds(2);
-    platform.replyWith(3, textBytes("Phase 'solid' is not present"));
-    pushArguments(singlePhaseArguments());
-    run(L"getSinglePhaseProperty");
-    EXPECT_EQ(messages(), (std::vector<Message>{error999("Phase 'solid' is not present\n")}));
-    EXPECT_EQ(scilabDoubleAssignedCount(), 0);
-
-    nextCall();
-    scilabDoubleSetOutputCount(2);
-    pushArguments(twoPhaseArguments());
-    run(L"getTwoPhaseProperty");
-    EXPECT_EQ(messages(), (std::vector<Message>{error999("Phase 'solid' is not present\n")}));
-    EXPECT_EQ(scilabDoubleAssignedCount(), 0);
-}
-
 // ---------------------------------------------------------------- API sweep
 
 // Two-result replies are left out: an API error on one of their results

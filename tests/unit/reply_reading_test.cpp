@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "block_bytes.h"
+#include "every_call.h"
 #include "gateway_fixture.h"
 #include "hostlink/messages.h"
 
@@ -21,82 +22,43 @@ namespace vantorel::testing {
 namespace {
 
 namespace sd = scilab_double;
-using Push = std::function<void()>;
 using Touch = FakePlatform::Touch;
 
-constexpr std::int32_t kCompounds = 3;
-
-Push text(std::string value) {
-    return [=] { sd::pushString(value); };
-}
-Push real(double value) {
-    return [=] { sd::pushDouble(value); };
-}
-Push composition() {
-    return [] { sd::pushDoubles(1, 3, {.2, .3, .5}); };
-}
-
-// A call that reads a reply, with a good reply for it.
-struct CallCase {
-    const char* name;
-    const wchar_t* function;
-    std::vector<Push> arguments;
-    int outputs;
-    std::vector<std::byte> payload;
-};
-
-std::vector<CallCase> replyCalls() {
-    const std::vector<double> nine = {1, 2, 3, 4, 5, 6, 7, 8, 9};
-    const Payload equilibrium = Payload().i32(2).i32s({2, 1}).f64s({.4, .6}).f64s({1, 2, 3, 4, 5, 6}).f64s({300, 1e5});
-    return {
-        {"NumberOfFeeds", L"getNumberOfFeeds", {}, 1, Payload().i32(2).bytes},
-        {"UnitOperationName", L"getUnitOperationName", {}, 1, Payload().text("Flash drum").bytes},
-        {"FeedPropRow", L"getFeedProp", {real(1), text("flow")}, 1, Payload().i32(1).f64s({1, 2, 3}).bytes},
-        {"FeedPropMatrix", L"getFeedProp", {real(1), text("k")}, 1, Payload().i32(2).f64s(nine).bytes},
-        {"FeedEquilibrium", L"getFeedEquilibrium", {real(1)}, 5, equilibrium.bytes},
-        {"Equilibrium", L"getEquilibrium", {composition(), text("T"), real(300), text("P"), real(1e5)}, 5,
-         equilibrium.bytes},
-        {"EquilibriumProperty", L"getEquilibriumProperty",
-         {text("enthalpy"), composition(), text("T"), real(300), text("P"), real(1e5)}, 1, Payload().f64s({-5}).bytes},
-        {"ParameterReal", L"getParameter", {text("Duty")}, 1, Payload().i32(0).f64s({2.5}).bytes},
-        {"ParameterInteger", L"getParameter", {text("Stages")}, 1, Payload().i32(1).i32(12).bytes},
-        {"ParameterBoolean", L"getParameter", {text("Flag")}, 1, Payload().i32(2).i32(1).bytes},
-        {"ParameterText", L"getParameter", {text("Tag")}, 1, Payload().i32(3).text("T-101").bytes},
-        {"ConstantNumbers", L"getCompoundConstant", {text("molecularWeight")}, 1, Payload().i32(0).f64s({1, 2, 3}).bytes},
-        {"ConstantTexts", L"getCompoundConstant", {text("casRegistryNumber")}, 1,
-         Payload().i32(1).text("71-43-2").text("").text("7732-18-5").bytes},
-        {"TDependent", L"getTDependentProperty", {text("vaporPressure"), real(300)}, 1, Payload().f64s({1, 2, 3}).bytes},
-        {"UnitOfMeasure", L"getPropertyUnitOfMeasure", {text("enthalpy")}, 1, Payload().text("J/mol").bytes},
-        {"SinglePhase", L"getSinglePhaseProperty", {text("enthalpy"), text("vapour"), real(300), real(1e5), composition()},
-         1, Payload().i32(0).f64s({-7}).bytes},
-        {"TwoPhaseTwoResults", L"getTwoPhaseProperty",
-         {text("kvalue"), text("vapour"), text("liquid"), real(300), real(1e5), composition(), composition()}, 2,
-         Payload().i32(4).f64s(nine).f64s(nine).bytes},
-    };
+// The calls of the table that read a reply.
+std::vector<CallRow> replyCalls() {
+    std::vector<CallRow> calls;
+    for (const CallRow& c : everyCall())
+        if (!c.reply.empty()) calls.push_back(c);
+    return calls;
 }
 
 class ReplyReading : public GatewayTest {
 protected:
     void SetUp() override {
         GatewayTest::SetUp();
-        gateway::state().compoundCount = kCompounds;
-        gateway::state().phaseNames = {"vapour", "liquid"};
+        setCallContext();
     }
 
-    void call(const CallCase& c) {
+    void call(const CallRow& c) {
         nextCall();
-        for (const Push& push : c.arguments) push();
+        pushArguments(c.arguments);
         scilabDoubleSetOutputCount(c.outputs);
         run(c.function);
+    }
+    // getFeedEquilibrium asking for its first result alone.
+    void callFeedEquilibrium() {
+        CallRow c = callRow("getFeedEquilibrium");
+        c.outputs = 1;
+        call(c);
     }
 };
 
 // The reads of one call, from the status on, are pairwise disjoint: no byte
 // of the reply is decoded twice.
 TEST_F(ReplyReading, EveryReplyFieldIsReadOnce) {
-    for (const CallCase& c : replyCalls()) {
+    for (const CallRow& c : replyCalls()) {
         SCOPED_TRACE(c.name);
-        platform.replyWith(0, c.payload);
+        platform.replyWith(0, c.reply);
         platform.recordTouches = true;
         platform.touches.clear();
         call(c);
@@ -127,7 +89,7 @@ TEST_F(ReplyReading, APositionReadIsThePositionChecked) {
     const std::string refused = "getFeedEquilibrium: the reply names phase 268435456, but vantorelInit declared 2 phase names\n";
     int good = 0;
     for (int i = 0; i < 8; ++i) {
-        call({"", L"getFeedEquilibrium", {real(1)}, 1, {}});
+        callFeedEquilibrium();
         if (messages().empty()) {
             ++good;
             EXPECT_EQ(sd::strings(scilabDoubleAssigned(1)), (std::vector<std::string>{"vapour", "vapour"}));
@@ -149,7 +111,6 @@ TEST_F(ReplyReading, AHostFlippingAPositionWhileTheReplyIsDecodedTakesNothingDow
     for (std::int32_t i = 0; i < kPhases; ++i) reply.i32(1);
     platform.block.assign(8 + 4 * kPhases + 64, std::byte{0});
     resetModuleState(platform, dir, "H1");
-    gateway::state().compoundCount = kCompounds;
     gateway::state().phaseNames = {"vapour"};
     platform.replyWith(0, reply.bytes);
     std::atomic<bool> stop{false};
@@ -159,7 +120,7 @@ TEST_F(ReplyReading, AHostFlippingAPositionWhileTheReplyIsDecodedTakesNothingDow
             *lastByte = wild ? std::byte{0x10} : std::byte{0};
     });
     for (int i = 0; i < 200; ++i) {
-        call({"", L"getFeedEquilibrium", {real(1)}, 1, {}});
+        callFeedEquilibrium();
         if (!messages().empty()) continue;  // the wild position, refused
         const int position = scilabDoubleAssigned(1);
         ASSERT_EQ(scilabDoubleVarRows(position), kPhases);
@@ -173,7 +134,7 @@ TEST_F(ReplyReading, AHostFlippingAPositionWhileTheReplyIsDecodedTakesNothingDow
 
 struct FaultCase {
     const char* name;
-    std::size_t call;  // in replyCalls()
+    const char* call;  // its row in the table of calls
     int faultAt;       // the access that fails, counted from 1 (the request's first write)
     bool stillWhole;   // what the block's size says then
     int sent;
@@ -183,8 +144,8 @@ class HandlerBlockFault : public ReplyReading, public ::testing::WithParamInterf
 
 TEST_P(HandlerBlockFault, FailsTheCallWithTheBlocksMessage) {
     const FaultCase& c = GetParam();
-    const CallCase callCase = replyCalls()[c.call];
-    platform.replyWith(0, callCase.payload);
+    const CallRow& callCase = callRow(c.call);
+    platform.replyWith(0, callCase.reply);
     platform.accesses = 0;
     platform.faultingAccesses = {c.faultAt};
     platform.viewChecks = {c.stillWhole};
@@ -203,11 +164,15 @@ TEST_P(HandlerBlockFault, FailsTheCallWithTheBlocksMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Accesses, HandlerBlockFault,
-    ::testing::Values(FaultCase{"RequestCode", 0, 1, false, 0}, FaultCase{"RequestText", 2, 3, false, 0},
-                      FaultCase{"Status", 0, 2, false, 1}, FaultCase{"Count", 0, 3, false, 1},
-                      FaultCase{"CountWithinItsSize", 0, 3, true, 1}, FaultCase{"Name", 1, 3, false, 1},
-                      FaultCase{"Values", 2, 6, false, 1}, FaultCase{"PhasePosition", 4, 5, false, 1},
-                      FaultCase{"FailureText", 0, 2, false, 1}),
+    ::testing::Values(FaultCase{"RequestCode", "getNumberOfFeeds", 1, false, 0},
+                      FaultCase{"RequestText", "getFeedProp", 3, false, 0},
+                      FaultCase{"Status", "getNumberOfFeeds", 2, false, 1},
+                      FaultCase{"Count", "getNumberOfFeeds", 3, false, 1},
+                      FaultCase{"CountWithinItsSize", "getNumberOfFeeds", 3, true, 1},
+                      FaultCase{"Name", "getUnitOperationName", 3, false, 1},
+                      FaultCase{"Values", "getFeedProp", 6, false, 1},
+                      FaultCase{"PhasePosition", "getFeedEquilibrium", 5, false, 1},
+                      FaultCase{"FailureText", "getNumberOfFeeds", 2, false, 1}),
     caseName<FaultCase>);
 
 // A failed reply whose text cannot be read.
@@ -215,7 +180,7 @@ TEST_F(ReplyReading, AFailureTextTakenAwayGivesTheBlocksMessage) {
     platform.replyWith(3, textBytes("the host's own words"));
     platform.faultingAccesses = {3};  // code, status, text
     platform.viewChecks = {false};
-    call(replyCalls()[0]);
+    call(callRow("getNumberOfFeeds"));
     EXPECT_EQ(messages(), (std::vector<Message>{error999(std::string(msg::kBlockShrunk) + "\n")}));
 }
 

@@ -105,14 +105,6 @@ TEST_F(UnitQueries, CutMessageEndsAtOffset2037) {
     EXPECT_EQ(r[2037], std::byte{0});
 }
 
-TEST_F(UnitQueries, LogMessageAssignsNothingAlsoWhenTheHostRefuses) {
-    platform.replyWith(3, textBytes("log is full"));
-    sd::pushString("hello");
-    run(L"logMessage");
-    EXPECT_EQ(messages(), (std::vector<Message>{error999("log is full\n")}));
-    EXPECT_EQ(scilabDoubleAssignedCount(), 0);
-}
-
 TEST_F(UnitQueries, LogMessageArgumentMessages) {
     const struct {
         void (*push)();
