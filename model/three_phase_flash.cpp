@@ -26,7 +26,7 @@ constexpr double kTemperatureTolerance = 1e-9;  // K
 constexpr double kLnPressureTolerance = 1e-12;
 // Where a vapour fraction of 0 or 1 is met: its phases are taken from the
 // states either side, so these must lie close enough that the phases agree
-// even where the amounts change steeply (a ternary's three phases over a few
+// even where the amounts change steeply (a mixture's three phases over a few
 // mK, the vapour rising by 250 per K: 2e-9 K apart left their fugacities
 // 1e-7 apart).
 constexpr double kEdgeTemperatureTolerance = 1e-12;  // K
