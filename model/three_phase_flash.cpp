@@ -24,6 +24,13 @@ namespace {
 
 constexpr double kTemperatureTolerance = 1e-9;  // K
 constexpr double kLnPressureTolerance = 1e-12;
+// Where a vapour fraction of 0 or 1 is met: its phases are taken from the
+// states either side, so these must lie close enough that the phases agree
+// even where the amounts change steeply (a mixture's three phases over a few
+// mK, the vapour rising by 250 per K: 2e-9 K apart left their fugacities
+// 1e-7 apart).
+constexpr double kEdgeTemperatureTolerance = 1e-12;  // K
+constexpr double kEdgeLnPressureTolerance = 1e-14;
 constexpr double kLowestLnPressure = 0.0, kHighestLnPressure = 20.7232658369;  // 1 Pa, 1 GPa
 constexpr double kVapourFractionTolerance = 1e-9;
 constexpr double kBalanceTolerance = 1e-9;  // mole fraction, of the amounts on a jump
@@ -55,6 +62,9 @@ struct Path {
     double lowest() const { return free == FreeVariable::temperature ? kTemperatureSearchRange.min : kLowestLnPressure; }
     double highest() const { return free == FreeVariable::temperature ? kTemperatureSearchRange.max : kHighestLnPressure; }
     double tolerance() const { return free == FreeVariable::temperature ? kTemperatureTolerance : kLnPressureTolerance; }
+    double edgeTolerance() const {
+        return free == FreeVariable::temperature ? kEdgeTemperatureTolerance : kEdgeLnPressureTolerance;
+    }
     double first() const { return free == FreeVariable::temperature ? 300.0 : std::log(1e5); }
     double firstStep() const { return free == FreeVariable::temperature ? 10.0 : 1.0; }
     double rising() const { return free == FreeVariable::temperature ? 1.0 : -1.0; }
@@ -273,14 +283,15 @@ Result<FlashResult> searchAlong(const Mixture& mixture, const Path& path, const 
     }
     // The edge where a vapour fraction of 0 or 1 is met: by halving, as the
     // excess there says only on which side a state lies.
-    const auto root = bubble || dew ? bisect(excess, lo, hi, path.tolerance()) : findRoot(excess, lo, hi, path.tolerance());
+    const double tolerance = bubble || dew ? path.edgeTolerance() : path.tolerance();
+    const auto root = bubble || dew ? bisect(excess, lo, hi, tolerance) : findRoot(excess, lo, hi, tolerance);
     if (!root) return failure ? *failure : fail("no state found with " + what);
     const auto state = stateAt(*root);
     if (!state) return *failure;
     if (!bubble && !dew && std::fabs(measured(*state, target) - target.value) <= toleranceOf(target)) return *state;
     // On a jump (or at the edge of the region where a vapour fraction of 0
     // or 1 is met): the phases of both sides.
-    const double step = 2.0 * path.tolerance();
+    const double step = 2.0 * tolerance;
     const auto below = stateAt(*root - step);
     const auto above = stateAt(*root + step);
     if (!below || !above) return *failure;

@@ -117,7 +117,14 @@ std::string describe(const std::vector<std::string>& names, const std::vector<do
 // A second, independent tangent-plane test of the feed z as the phase
 // given: trial phases started from each pure compound (the model's own test
 // starts from Wilson's K), each converged by substitution, and of each root.
-// The composition of a trial that lowers the Gibbs energy, or nothing.
+// A trial proves z unstable where its tangent-plane distance
+// sum_i w_i (ln w_i + ln phi_i(w) - ln z_i - ln phi_i(z)) is negative, met on
+// the way or where it settles (there it is -ln sum W; the last such trial is
+// returned, the settled one where it lowers it): the sum W > 1 of a
+// substitution that has not settled proves nothing (far outside the models'
+// range, UNIFAC's trials from pure nitrogen at 65 K cycle between two
+// compositions, each with sum W > 1 and a positive distance). The
+// composition of such a trial, or nothing.
 std::optional<std::pair<std::vector<double>, Phase>> unstableFromPureTrials(const PropertyModel& model, double t,
                                                                            double p, std::span<const double> z,
                                                                            Phase feed) {
@@ -127,13 +134,23 @@ std::optional<std::pair<std::vector<double>, Phase>> unstableFromPureTrials(cons
         for (const Phase root : {Phase::vapour, Phase::liquid}) {
             std::vector<double> w(n, 1e-10);
             w[start] = 1.0;
-            double sum = 0.0;
-            for (int round = 0; round < 400; ++round) {
-                sum = 0.0;
+            bool settled = false;
+            std::optional<std::vector<double>> lower;  // the last trial met that lowers it
+            for (int round = 0; round <= 400; ++round) {
+                double sum = 0.0;
                 for (double v : w) sum += v;
                 std::vector<double> x(n);
                 for (std::size_t i = 0; i < n; ++i) x[i] = w[i] / sum;
                 const std::vector<double> lnPhi = model.lnFugacityCoefficients(root, t, p, x);
+                double tpd = 0.0, distance = 0.0;
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (z[i] <= 0.0 || x[i] <= 0.0) continue;
+                    tpd += x[i] * (std::log(x[i]) + lnPhi[i] - std::log(z[i]) - lnPhiFeed[i]);
+                    distance = std::max(distance, std::fabs(x[i] - z[i]));
+                }
+                if (!std::isfinite(tpd)) break;
+                if (tpd < -1e-7 && distance > 1e-4) lower = x;
+                if (settled || round == 400) break;
                 double change = 0.0;
                 for (std::size_t i = 0; i < n; ++i) {
                     const double next = z[i] > 0.0 ? std::exp(std::log(z[i]) + lnPhiFeed[i] - lnPhi[i]) : 0.0;
@@ -141,18 +158,9 @@ std::optional<std::pair<std::vector<double>, Phase>> unstableFromPureTrials(cons
                     w[i] = next;
                 }
                 if (!std::isfinite(change)) break;
-                if (change < 1e-12) break;
+                settled = change < 1e-12;
             }
-            sum = 0.0;
-            double distance = 0.0;  // from 1: sum W > 1 lowers the Gibbs energy
-            for (std::size_t i = 0; i < n; ++i) {
-                sum += w[i];
-                distance = std::max(distance, std::fabs(w[i] - z[i]));
-            }
-            if (std::isfinite(sum) && sum > 1.0 + 1e-7 && distance > 1e-4 * sum) {
-                for (double& v : w) v /= sum;
-                return std::pair{w, root};
-            }
+            if (lower) return std::pair{*lower, root};
         }
     }
     return std::nullopt;
@@ -418,6 +426,24 @@ void auditState(Audit& audit, const std::string& modelName, const Mixture& mixtu
     audit.record(modelName, "saturation T", describe(names, z, p, 0), bubbleT && dewT, problem);
 }
 
+// States the random ones once answered wrongly, audited after them (the
+// random sequence stays the seed's): bubble points over two liquids where
+// the amounts change steeply (SRK), and bubble points of UNIFAC far below
+// the models' range whose pure-compound trials do not settle.
+struct KnownState {
+    std::string model;
+    std::vector<std::string> names;
+    std::vector<double> z;
+    double temperature, pressure;
+};
+const KnownState kKnownStates[] = {
+    {"srk", {"carbon dioxide", "n-pentane", "toluene"}, {0.39146, 0.473965, 0.134575}, 300.0, 20190.38402},
+    {"unifac", {"ethanol", "nitrogen", "water", "propane"}, {0.60564, 0.263567, 0.0766436, 0.0541493}, 300.0, 13741.893},
+    {"unifac", {"nitrogen", "benzene", "toluene"}, {0.400109, 0.394087, 0.205803}, 300.0, 6502.394677},
+    {"unifac", {"benzene", "nitrogen", "toluene"}, {0.777757, 0.140748, 0.0814953}, 300.0, 1212.759186},
+    {"unifac", {"water", "propane", "methane", "ethanol"}, {0.0302152, 0.163205, 0.3056, 0.50098}, 300.0, 5951.858548},
+};
+
 int run(int states, unsigned long seed) {
     Audit audit{std::mt19937_64(seed), {}, {}};
     for (const ModelEntry& entry : modelTable()) {
@@ -448,6 +474,22 @@ int run(int states, unsigned long seed) {
                 auditState(audit, modelName, chosen->mixture, names, z, t, p);
             }
         }
+    }
+    for (const KnownState& known : kKnownStates) {
+        std::vector<Compound> compounds;
+        for (const std::string& n : known.names) compounds.push_back(*findCompound(n));
+        ModelChoice choice;
+        choice.model = known.model;
+        const auto chosen = chooseMixture(compounds, choice);
+        if (!chosen) {
+            std::printf("cannot make the mixture: %s\n", chosen.error().c_str());
+            return 2;
+        }
+        std::vector<double> z = known.z;
+        double sum = 0.0;
+        for (double x : z) sum += x;
+        for (double& x : z) x /= sum;
+        auditState(audit, known.model, chosen->mixture, known.names, z, known.temperature, known.pressure);
     }
     int wrong = 0;
     std::printf("%-14s %-13s %9s %9s %7s\n", "model", "kind", "answered", "refused", "wrong");

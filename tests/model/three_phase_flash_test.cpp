@@ -142,6 +142,33 @@ TEST(ThreePhaseFlash, OnTheHeteroazeotropeTheAmountsFollowTheEnthalpyOrVapourFra
     expectEquilibrium(mixture, dew, z);
 }
 
+TEST(ThreePhaseFlash, ABubblePointOverTwoLiquidsHasEqualFugacitiesWhereTheAmountsChangeSteeply) {
+    // SRK mixtures of carbon dioxide and heavier hydrocarbons at 10-20 kPa
+    // boil as two liquids over a few mK, the vapour's amount rising by some
+    // 250 per K: the phases of the states either side of the bubble point,
+    // 4e-9 K apart, once left their fugacities 1e-7..3.5e-7 apart.
+    struct Case {
+        std::vector<std::string> names;
+        std::vector<double> z;
+        double pressure;  // Pa
+    };
+    const Case cases[] = {
+        {{"propane", "carbon dioxide", "n-butane", "n-pentane"}, {0.0394471, 0.344742, 0.0783903, 0.537421}, 10328.87776},
+        {{"carbon dioxide", "n-pentane", "toluene"}, {0.39146, 0.473965, 0.134575}, 20190.38402},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names[0] + " ... at " + std::to_string(c.pressure) + " Pa");
+        const Mixture mixture = under("srk", c.names);
+        std::vector<double> z = c.z;  // as the flash takes it: summing to 1
+        double sum = 0.0;
+        for (double x : z) sum += x;
+        for (double& x : z) x /= sum;
+        const auto bubble = required(flashPVFWithTwoLiquids(mixture, c.pressure, 0.0, z));
+        EXPECT_TRUE(bubble.secondLiquid);
+        expectEquilibrium(mixture, bubble, z);
+    }
+}
+
 TEST(ThreePhaseFlash, TheDispatcherOverTwoLiquidsTakesEachPairInEitherOrder) {
     const Mixture mixture = under("unifac", {"benzene", "water"});
     const std::vector<double> z{0.5, 0.5};
