@@ -103,8 +103,8 @@ bool trivial(std::span<const double> lnK) {
     return true;
 }
 
-// Sum over compounds of x_i ln phi_i in the phase: the Gibbs energy of the
-// phase over R T, less the ideal-gas mixture's.
+}  // namespace
+
 double residualGibbs(const PropertyModel& model, Phase phase, double temperature, double pressure,
                      std::span<const double> x) {
     const std::vector<double> lnPhi = model.lnFugacityCoefficients(phase, temperature, pressure, x);
@@ -114,8 +114,6 @@ double residualGibbs(const PropertyModel& model, Phase phase, double temperature
     }
     return g;
 }
-
-}  // namespace
 
 Phase feedPhase(const PropertyModel& model, double temperature, double pressure, std::span<const double> z) {
     if (const auto kind = model.singlePhaseKind(temperature, pressure, z)) return *kind;

@@ -37,6 +37,11 @@ std::vector<double> incipientComposition(SaturationKind kind, std::span<const do
 double lnSaturationDistance(const PropertyModel& model, SaturationKind kind, double temperature, double pressure,
                             std::span<const double> z);
 
+// Sum over compounds of x_i ln phi_i in the phase: the Gibbs energy of the
+// phase over R T, less the ideal-gas mixture's.
+double residualGibbs(const PropertyModel& model, Phase phase, double temperature, double pressure,
+                     std::span<const double> x);
+
 // The phase a feed of composition z is on its own: the model's answer, or the
 // phase of lower Gibbs energy.
 Phase feedPhase(const PropertyModel& model, double temperature, double pressure, std::span<const double> z);

@@ -32,6 +32,7 @@ constexpr int kScanHalvings = 16;  // of a scan step where the feed's stability 
 constexpr double kEdgeStep = 1e-3;          // relative step past a point to test the feed's stability
 constexpr double kTPAgreement = 1e-6;       // vapour fraction of the TP flash at a point, from 0 or 1
 constexpr double kRelabelTolerance = 1e-8;  // residual of a point read as the other kind
+constexpr double kRootGibbsTolerance = 1e-10;  // G / RT of the feed's root above its other root's
 constexpr int kMaxPureSteps = 400;
 
 std::vector<double> negated(std::span<const double> values) {
@@ -198,8 +199,19 @@ std::optional<Boundary> classified(const PropertyModel& model, std::span<const d
 
 // The TP flash at the point agrees: one phase, or a split whose vapour
 // fraction is the point's own (the point is not inside a two-phase region).
+// And the feed is the root of its kind's side (the liquid at a bubble point,
+// the vapour at a dew point) unless the other root is no lower in Gibbs
+// energy: a point of the feed's metastable root is none (carbon dioxide with
+// a trace of pentane at 1 bar under SRK has a "dew point" of its vapour where
+// the liquid is the stable phase, below the bubble temperature).
 bool flashAgrees(const PropertyModel& model, std::span<const double> z, const Boundary& b) {
-    const auto split = equilibriumSplit(model, b.point.temperature, b.point.pressure, z);
+    const double t = b.point.temperature, p = b.point.pressure;
+    const Phase feedRoot = b.kind == SaturationKind::bubble ? Phase::liquid : Phase::vapour;
+    const Phase otherRoot = b.kind == SaturationKind::bubble ? Phase::vapour : Phase::liquid;
+    if (residualGibbs(model, feedRoot, t, p, z) > residualGibbs(model, otherRoot, t, p, z) + kRootGibbsTolerance) {
+        return false;
+    }
+    const auto split = equilibriumSplit(model, t, p, z);
     if (!split) return false;
     const double v = split->split.vapourFraction;
     return v <= 0.0 || v >= 1.0 || std::fabs(v - vapourFractionOf(b.kind)) <= kTPAgreement;

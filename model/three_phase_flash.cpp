@@ -35,6 +35,7 @@ constexpr double kLowestLnPressure = 0.0, kHighestLnPressure = 20.7232658369;  /
 constexpr double kVapourFractionTolerance = 1e-9;
 constexpr double kBalanceTolerance = 1e-9;  // mole fraction, of the amounts on a jump
 constexpr double kSamePhase = 1e-5;         // mole fraction: one phase met on both sides of a jump
+constexpr double kJumpFugacityTolerance = 1e-7;  // ln f_i between the phases taken on a jump, as of any answer
 constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 
 // What is sought along the free variable: the enthalpy, or the vapour
@@ -113,6 +114,22 @@ std::vector<Candidate> phasesAcross(const PropertyModel& model, const FlashResul
     return phases;
 }
 
+// The largest difference in ln f_i between the candidates, over the
+// compounds of the feed.
+double largestFugacityGap(const PropertyModel& model, double t, double p, std::span<const double> z,
+                          const std::vector<Candidate>& phases) {
+    double gap = 0.0;
+    std::vector<double> first;
+    for (const Candidate& c : phases) {
+        std::vector<double> lnF = model.lnFugacityCoefficients(c.kind, t, p, c.composition);
+        for (std::size_t i = 0; i < z.size(); ++i) lnF[i] += z[i] > 0.0 ? std::log(c.composition[i]) : 0.0;
+        if (first.empty()) first = lnF;
+        for (std::size_t i = 0; i < z.size(); ++i)
+            if (z[i] > 0.0) gap = std::max(gap, std::fabs(lnF[i] - first[i]));
+    }
+    return gap;
+}
+
 // The phases on a jump at s with their amounts: the material balance and the
 // target's own row (the phases' enthalpies, or the vapour's amount), solved
 // by least squares and required to hold.
@@ -137,6 +154,15 @@ Result<FlashResult> onTheJump(const PropertyModel& model, const Path& path, doub
     if ((liquids == 2 && !split) || (!split && !pure && !edge))
         return fail("the " + std::string(target.variable == FlashVariable::enthalpy ? "enthalpy" : "vapour fraction") +
                     " jumps at " + where + " with no second liquid there (a critical region?)");
+    // The phases taken from either side coexist only if they are in
+    // equilibrium with one another: where the side with the vapour has other
+    // liquids than the side without (SRK carbon dioxide with butane and
+    // pentane near 164 K: its two liquids turn into a liquid and a vapour
+    // within 1e-12 K), they are not, and no three-phase state is resolved.
+    if (const double apart = largestFugacityGap(model, t, p, z, phases); !(apart <= kJumpFugacityTolerance))
+        return fail("the phases on either side of the jump at " + where +
+                    " are not in equilibrium with one another (ln f " + formatNumber(apart) +
+                    " apart): the three-phase state between them is not resolved");
     std::vector<double> enthalpies;
     double scale = 1.0;
     for (const Candidate& c : phases) {

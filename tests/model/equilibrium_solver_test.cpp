@@ -116,6 +116,19 @@ TEST(EquationOfState, BubbleAndDewPointsAreDistinctEndsOfTheRegion) {
     }
 }
 
+TEST(EquationOfState, ADewPointOfAMetastableVapourIsNone) {
+    // A trace of pentane in carbon dioxide at 98.5 kPa under SRK: the vapour
+    // root has equal fugacities with a pentane-rich drop near 182.9 K, where
+    // the liquid root is the stable feed; that is no dew point, which lies
+    // above the bubble point (184.73 K) instead.
+    const Mixture mixture = under("srk", {"n-pentane", "carbon dioxide"});
+    const std::vector<double> z{0.00034, 0.99966};
+    const double bubble = required(bubbleTemperature(mixture, 98481.0, z));
+    const double dew = required(dewTemperature(mixture, 98481.0, z));
+    EXPECT_LT(bubble, dew);
+    EXPECT_GT(required(flashTP(mixture, dew + 0.01, 98481.0, z)).vapourFraction, 1.0 - 1e-9);
+}
+
 TEST(EquationOfState, PastTheCriticalPointAVapourFractionLiesBetweenTwoDewPoints) {
     // Methane-propane 0.9/0.1 at 230 K, above its critical temperature
     // (Peng-Robinson puts the bubble point at 220 K still, 7.27 MPa): the

@@ -428,8 +428,10 @@ void auditState(Audit& audit, const std::string& modelName, const Mixture& mixtu
 
 // States the random ones once answered wrongly, audited after them (the
 // random sequence stays the seed's): bubble points over two liquids where
-// the amounts change steeply (SRK), and bubble points of UNIFAC far below
-// the models' range whose pure-compound trials do not settle.
+// the amounts change steeply or the liquids change (SRK), a dew point of a
+// metastable vapour (SRK, a trace of pentane in carbon dioxide), and bubble
+// points of UNIFAC far below the models' range whose pure-compound trials do
+// not settle.
 struct KnownState {
     std::string model;
     std::vector<std::string> names;
@@ -442,6 +444,8 @@ const KnownState kKnownStates[] = {
     {"unifac", {"nitrogen", "benzene", "toluene"}, {0.400109, 0.394087, 0.205803}, 300.0, 6502.394677},
     {"unifac", {"benzene", "nitrogen", "toluene"}, {0.777757, 0.140748, 0.0814953}, 300.0, 1212.759186},
     {"unifac", {"water", "propane", "methane", "ethanol"}, {0.0302152, 0.163205, 0.3056, 0.50098}, 300.0, 5951.858548},
+    {"srk", {"n-pentane", "n-butane", "carbon dioxide"}, {0.185, 0.099, 0.716}, 164.17, 22615.87},
+    {"srk", {"n-pentane", "carbon dioxide"}, {0.00034, 0.99966}, 200.0, 98481.0},
 };
 
 int run(int states, unsigned long seed) {

@@ -169,6 +169,21 @@ TEST(ThreePhaseFlash, ABubblePointOverTwoLiquidsHasEqualFugacitiesWhereTheAmount
     }
 }
 
+TEST(ThreePhaseFlash, ABubblePointBetweenUnequalLiquidPairsIsRefused) {
+    // SRK carbon dioxide with butane and pentane at 22.6 kPa: within 1e-12 K
+    // near 164.17 K the TP flash turns from two liquids to a liquid and a
+    // vapour whose liquid is not the first side's (ln f 2.5e-5 apart). No
+    // three-phase state between them is resolved, so none is returned.
+    const Mixture mixture = under("srk", {"n-pentane", "n-butane", "carbon dioxide"});
+    const std::vector<double> z{0.185, 0.099, 0.716};
+    const auto bubble = flashPVFWithTwoLiquids(mixture, 22615.87, 0.0, z);
+    if (bubble) {
+        expectEquilibrium(mixture, *bubble, z);
+    } else {
+        EXPECT_NE(bubble.error().find("not in equilibrium with one another"), std::string::npos) << bubble.error();
+    }
+}
+
 TEST(ThreePhaseFlash, TheDispatcherOverTwoLiquidsTakesEachPairInEitherOrder) {
     const Mixture mixture = under("unifac", {"benzene", "water"});
     const std::vector<double> z{0.5, 0.5};
