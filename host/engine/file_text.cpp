@@ -57,19 +57,6 @@ Status writeFileText(const std::filesystem::path& file, const std::string& text)
     return {};
 }
 
-Status checkWritable(const std::filesystem::path& file) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::is_directory(file, ec)) return fail("cannot write " + file.string() + ": it is a folder");
-    if (fs::exists(file, ec)) {
-        std::ofstream out(file, std::ios::binary | std::ios::app);
-        return out ? Status{} : fail("cannot write " + file.string());
-    }
-    const fs::path folder = fs::absolute(file).parent_path();
-    if (!fs::is_directory(folder, ec)) return fail("cannot write " + file.string() + ": there is no folder " + folder.string());
-    return {};
-}
-
 #else
 Status writeFileText(const std::filesystem::path& file, const std::string& text) {
     namespace fs = std::filesystem;
@@ -97,20 +84,33 @@ Status writeFileText(const std::filesystem::path& file, const std::string& text)
     return {};
 }
 
+#endif
+
+namespace {
+
+// Whether an existing file may be written, and a new one made in folder
+// (errno says why not).
+#ifdef _WIN32
+bool mayWrite(const std::filesystem::path& file) { return bool(std::ofstream(file, std::ios::binary | std::ios::app)); }
+bool mayCreateIn(const std::filesystem::path&) { return true; }
+#else
+bool mayWrite(const std::filesystem::path& file) { return access(file.c_str(), W_OK) == 0; }
+bool mayCreateIn(const std::filesystem::path& folder) { return access(folder.c_str(), W_OK | X_OK) == 0; }
+#endif
+
+}  // namespace
+
 Status checkWritable(const std::filesystem::path& file) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (fs::is_directory(file, ec)) return fail("cannot write " + file.string() + ": it is a folder");
     if (fs::exists(file, ec))
-        return access(file.c_str(), W_OK) == 0 ? Status{} : fail("cannot write " + file.string() + ": " + std::strerror(errno));
+        return mayWrite(file) ? Status{} : fail("cannot write " + file.string() + ": " + std::strerror(errno));
     const fs::path folder = fs::absolute(file).parent_path();
     if (!fs::is_directory(folder, ec)) return fail("cannot write " + file.string() + ": there is no folder " + folder.string());
-    if (access(folder.c_str(), W_OK | X_OK) != 0)
-        return fail("cannot write " + file.string() + ": " + std::strerror(errno));
+    if (!mayCreateIn(folder)) return fail("cannot write " + file.string() + ": " + std::strerror(errno));
     return {};
 }
-
-#endif
 
 bool writeAll(int fd, std::string_view text) {
     while (!text.empty()) {
