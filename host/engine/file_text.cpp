@@ -32,16 +32,14 @@ Status writeDirectly(const std::filesystem::path& file, const std::string& text)
     return {};
 }
 
-}  // namespace
-
+// Writes text whole to target, through a file of our own beside it renamed
+// over it, so that a reader never sees half of it, nor a failed write the
+// old text cut short; status is target's, which keeps its mode.
 #ifdef _WIN32
-Status writeFileText(const std::filesystem::path& file, const std::string& text) {
+Status replaceWhole(const std::filesystem::path& file, const std::filesystem::path& target,
+                    const std::filesystem::file_status&, const std::string& text) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::file_status status = fs::status(file, ec);
-    if (fs::exists(status) && !fs::is_regular_file(status)) return writeDirectly(file, text);
-    const fs::path target = fs::exists(status) ? fs::canonical(file, ec) : fs::absolute(file);
-    // Whole or not at all, as on POSIX: a file of our own beside it, renamed over it.
     const fs::path temporary =
         target.parent_path() / ("." + target.filename().string() + "." + std::to_string(std::random_device{}()));
     if (const Status written = writeDirectly(temporary, text); !written) {
@@ -56,16 +54,10 @@ Status writeFileText(const std::filesystem::path& file, const std::string& text)
     }
     return {};
 }
-
 #else
-Status writeFileText(const std::filesystem::path& file, const std::string& text) {
+Status replaceWhole(const std::filesystem::path& file, const std::filesystem::path& target,
+                    const std::filesystem::file_status& status, const std::string& text) {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::file_status status = fs::status(file, ec);
-    // A pipe or a device (/dev/stdout) is written as it is; a link, through to its file.
-    if (fs::exists(status) && !fs::is_regular_file(status)) return writeDirectly(file, text);
-    const fs::path target = fs::exists(status) ? fs::canonical(file, ec) : fs::absolute(file);
-    // Whole or not at all: a reader never sees half of it, nor a failed write the old text cut short.
     std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = mkstemp(temporary.data());
     if (fd < 0) return fail("cannot write " + file.string() + ": " + std::strerror(errno));
@@ -83,8 +75,19 @@ Status writeFileText(const std::filesystem::path& file, const std::string& text)
     }
     return {};
 }
-
 #endif
+
+}  // namespace
+
+Status writeFileText(const std::filesystem::path& file, const std::string& text) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    // A pipe or a device (/dev/stdout) is written as it is; a link, through to its file.
+    if (fs::exists(status) && !fs::is_regular_file(status)) return writeDirectly(file, text);
+    const fs::path target = fs::exists(status) ? fs::canonical(file, ec) : fs::absolute(file);
+    return replaceWhole(file, target, status, text);
+}
 
 namespace {
 
