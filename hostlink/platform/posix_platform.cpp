@@ -54,11 +54,14 @@ public:
     }
 };
 
+// The guard's flag that any semaphore has been replaced, taken once (the
+// guard is loaded before us).
+const std::atomic<bool>& anySemaphoreBroken = bus_guard::anyBrokenFlag();
+
 // Whether the guard has replaced the page of this semaphore: mostly one
 // load of the guard's flag.
-bool semaphoreBroken(sem_t* semaphore) {
-    static const std::atomic<bool>& anyBroken = bus_guard::anyBrokenFlag();
-    return anyBroken.load(std::memory_order_relaxed) && bus_guard::broken(semaphore);
+inline bool semaphoreBroken(sem_t* semaphore) {
+    return anySemaphoreBroken.load(std::memory_order_relaxed) && bus_guard::broken(semaphore);
 }
 
 class PosixPlatform final : public Platform {
