@@ -45,7 +45,7 @@ constexpr std::size_t kPayloadOffset = 4;
 // On a little-endian machine (every target we build for) each is one move
 // through a copy; elsewhere the bytes are put in order one by one.
 inline void storeInt32(std::byte* at, std::int32_t value) {
-    auto bits = static_cast<std::uint32_t>(value);
+    const auto bits = static_cast<std::uint32_t>(value);
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(at, &bits, sizeof bits);
     } else {
