@@ -192,24 +192,36 @@ def own_cost(table, calls, rounds, sessions, pairs):
     nearest, far = ordered[0], ordered[len(ordered) // 2]
     for label, cpus in (("the nearest pair", nearest), ("a far pair", far)):
         for host, what in (("plain-spinning", "independent spinning host"), ("ours", "vantorel-host serve")):
-            rounds_of = {"bare": [], "floor": [], "getNumberOfFeeds": []}
+            independent = host == "plain-spinning"
+            names = ["floor", "raw", "getNumberOfFeeds"] if independent else ["floor", "getNumberOfFeeds"]
+            rounds_of = {name: [] for name in names + ["bare"]}
             session = Session(host, calls=calls, repeats=rounds, cpus=cpus, bare_calls=min(calls, 100000))
             for _ in range(sessions):
-                for name, values in session.time_rounds(["floor", "getNumberOfFeeds"]).items():
+                for name, values in session.time_rounds(names).items():
                     rounds_of[name] += values
             median = {name: statistics.median(values) for name, values in rounds_of.items()}
-            own = statistics.median(call - floor - bare for call, floor, bare in
-                                    zip(rounds_of["getNumberOfFeeds"], rounds_of["floor"], rounds_of["bare"]))
+
+            def beyond(name, *less):
+                return statistics.median(r[0] - sum(r[1:]) for r in
+                                         zip(rounds_of[name], *(rounds_of[other] for other in less)))
             bare = rounds_of["bare"]
             table.add(f"CPUs {cpus} ({label}), {what}: getNumberOfFeeds()", median["getNumberOfFeeds"], "us",
                       "Scilab's floor (benchFloor())", median["floor"])
             table.add_figure(f"CPUs {cpus}: the bare round trip, both spinning, a block word each way "
                              f"({min(bare) * 1e9:.0f} to {max(bare) * 1e9:.0f} ns in the rounds)", median["bare"], "us")
-            if host == "plain-spinning":
-                table.add_figure(f"CPUs {cpus}: the gateway's own cost (call - floor - bare round trip)", own, "us",
-                                 limit=OWN_COST_TARGET)
+            if independent:
+                table.add_figure(f"CPUs {cpus}: the gateway's own cost (call - floor - bare round trip)",
+                                 beyond("getNumberOfFeeds", "floor", "bare"), "us", limit=OWN_COST_TARGET)
+                # What no gateway can go below on this pair: the protocol's
+                # sequence alone, called from Scilab (benchRawCall).
+                table.add_figure(f"CPUs {cpus}: the same for a raw call, the protocol's steps alone (benchRawCall() "
+                                 f"- floor - bare round trip; call {median['raw'] * 1e6:.3f} us)",
+                                 beyond("raw", "floor", "bare"), "us")
+                table.add_figure(f"CPUs {cpus}: the gateway beyond the raw call (getNumberOfFeeds() - benchRawCall())",
+                                 beyond("getNumberOfFeeds", "raw"), "us")
             else:
-                table.add_figure(f"CPUs {cpus}: the same with our host's own time in it", own, "us")
+                table.add_figure(f"CPUs {cpus}: the same with our host's own time in it",
+                                 beyond("getNumberOfFeeds", "floor", "bare"), "us")
 
 
 def large_replies(table, rounds, quick):

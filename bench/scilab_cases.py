@@ -12,7 +12,7 @@ from dataclasses import dataclass
 
 from bench_processes import BENCH, FLOOR_LIBRARY, GATEWAY, Host, run_scilab
 
-FLOOR_FUNCTIONS = ["benchFloor", "benchFloorAllocating", "benchAllocations"]
+FLOOR_FUNCTIONS = ["benchFloor", "benchFloorAllocating", "benchAllocations", "benchRawCall"]
 PHASES = '["vapor", "liquid"]'
 BARE_ROUND_TRIP = os.path.join(BENCH, "vantorel-bench-semaphores")
 
@@ -34,6 +34,8 @@ def cases(n):
         Case("floor", "r = benchFloor();"),
         Case("floor-allocating", "r = benchFloorAllocating();"),
         Case("getNumberOfFeeds", "r = getNumberOfFeeds();", "ok i32 2"),
+        # The same reply asked with nothing of the gateway's around it.
+        Case("raw", "r = benchRawCall();", "ok i32 2"),
         Case("getFeedProp", 'r = getFeedProp(1, "enthalpy");', f"ok i32 1 {f64s(n)}"),
         Case("getEquilibrium", '[p, f, x, v1, v2] = getEquilibrium(z, "T", 300, "P", 101325);',
              f"ok i32 2 i32 1 i32 2 f64s 0.25 0.75 {f64s(2 * n)} f64 300 f64 101325"),

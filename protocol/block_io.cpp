@@ -30,34 +30,6 @@ RequestWriter::RequestWriter(std::byte* block, std::size_t blockSize, std::int32
     int32(firstWord);
 }
 
-std::byte* RequestWriter::reserve(std::size_t count) {
-    if (!ok_ || count > size_ - offset_) {
-        ok_ = false;
-        return nullptr;
-    }
-    std::byte* at = block_ + offset_;
-    offset_ += count;
-    return at;
-}
-
-void RequestWriter::put(std::byte* at, const void* bytes, std::size_t count) {
-    if (at != nullptr && count != 0 && !access_->copy(at, bytes, count)) ok_ = false, faulted_ = true;
-}
-
-RequestWriter& RequestWriter::int32(std::int32_t value) {
-    std::byte bytes[kInt32Size];
-    storeInt32(bytes, value);
-    put(reserve(kInt32Size), bytes, kInt32Size);
-    return *this;
-}
-
-RequestWriter& RequestWriter::float64(double value) {
-    std::byte bytes[kFloat64Size];
-    storeFloat64(bytes, value);
-    put(reserve(kFloat64Size), bytes, kFloat64Size);
-    return *this;
-}
-
 RequestWriter& RequestWriter::float64s(const double* values, std::size_t count) {
     if (count > (size_ - offset_) / kFloat64Size) {
         ok_ = false;
@@ -94,35 +66,6 @@ ReplyReader::ReplyReader(const std::byte* block, std::size_t blockSize, BlockAcc
       offset_(kPayloadOffset),
       ok_(block != nullptr && blockSize >= kPayloadOffset),
       access_(&access) {}
-
-const std::byte* ReplyReader::take(std::uint64_t count) {
-    if (!ok_ || count > size_ - offset_) {
-        ok_ = false;
-        return nullptr;
-    }
-    const std::byte* at = block_ + offset_;
-    offset_ += static_cast<std::size_t>(count);
-    return at;
-}
-
-bool ReplyReader::get(void* to, const std::byte* from, std::size_t count) {
-    if (count == 0 || access_->copy(to, from, count)) return true;
-    ok_ = false;
-    faulted_ = true;
-    return false;
-}
-
-std::int32_t ReplyReader::int32() {
-    std::byte bytes[kInt32Size];
-    const std::byte* at = take(kInt32Size);
-    return at != nullptr && get(bytes, at, kInt32Size) ? loadInt32(bytes) : 0;
-}
-
-double ReplyReader::float64() {
-    std::byte bytes[kFloat64Size];
-    const std::byte* at = take(kFloat64Size);
-    return at != nullptr && get(bytes, at, kFloat64Size) ? loadFloat64(bytes) : 0.0;
-}
 
 Float64Values ReplyReader::float64s(std::uint64_t count) {
     if (ok_ && count > (size_ - offset_) / kFloat64Size) ok_ = false;

@@ -35,6 +35,9 @@ protected:
 
 BlockAccess& plainBlockAccess();
 
+// The small fields' readers and writers are defined below, in the header:
+// every call of a script function goes through a few of them.
+
 class RequestWriter {
 public:
     RequestWriter() = default;
@@ -42,8 +45,8 @@ public:
     RequestWriter(std::byte* block, std::size_t blockSize, RequestCode code,
                   BlockAccess& access = plainBlockAccess());
 
-    RequestWriter& int32(std::int32_t value);
-    RequestWriter& float64(double value);
+    inline RequestWriter& int32(std::int32_t value);
+    inline RequestWriter& float64(double value);
     // count float64 values taken from memory in host order (Scilab's storage).
     RequestWriter& float64s(const double* values, std::size_t count);
     // The bytes of a text followed by one NUL.
@@ -62,8 +65,8 @@ protected:
     RequestWriter(std::byte* block, std::size_t blockSize, std::int32_t firstWord, BlockAccess& access);
 
 private:
-    std::byte* reserve(std::size_t count);
-    void put(std::byte* at, const void* bytes, std::size_t count);
+    inline std::byte* reserve(std::size_t count);
+    inline void put(std::byte* at, const void* bytes, std::size_t count);
 
     std::byte* block_ = nullptr;
     std::size_t size_ = 0;
@@ -113,8 +116,8 @@ public:
     // A cursor at offset 4, where every reply payload begins.
     ReplyReader(const std::byte* block, std::size_t blockSize, BlockAccess& access = plainBlockAccess());
 
-    std::int32_t int32();
-    double float64();
+    inline std::int32_t int32();
+    inline double float64();
     // The next count float64 values, or none when they would run past the block.
     Float64Values float64s(std::uint64_t count);
     // The text at the cursor appended to into with its NUL; false, into as
@@ -134,8 +137,8 @@ public:
 
 private:
     friend class Float64Values;
-    const std::byte* take(std::uint64_t count);
-    bool get(void* to, const std::byte* from, std::size_t count);
+    inline const std::byte* take(std::uint64_t count);
+    inline bool get(void* to, const std::byte* from, std::size_t count);
 
     const std::byte* block_ = nullptr;
     std::size_t size_ = 0;
@@ -149,5 +152,62 @@ private:
 // cannot be read.
 bool readReplyStatus(const std::byte* block, std::size_t blockSize, std::int32_t& status,
                      BlockAccess& access = plainBlockAccess());
+
+inline std::byte* RequestWriter::reserve(std::size_t count) {
+    if (!ok_ || count > size_ - offset_) {
+        ok_ = false;
+        return nullptr;
+    }
+    std::byte* at = block_ + offset_;
+    offset_ += count;
+    return at;
+}
+
+inline void RequestWriter::put(std::byte* at, const void* bytes, std::size_t count) {
+    if (at != nullptr && count != 0 && !access_->copy(at, bytes, count)) ok_ = false, faulted_ = true;
+}
+
+inline RequestWriter& RequestWriter::int32(std::int32_t value) {
+    std::byte bytes[kInt32Size];
+    storeInt32(bytes, value);
+    put(reserve(kInt32Size), bytes, kInt32Size);
+    return *this;
+}
+
+inline RequestWriter& RequestWriter::float64(double value) {
+    std::byte bytes[kFloat64Size];
+    storeFloat64(bytes, value);
+    put(reserve(kFloat64Size), bytes, kFloat64Size);
+    return *this;
+}
+
+inline const std::byte* ReplyReader::take(std::uint64_t count) {
+    if (!ok_ || count > size_ - offset_) {
+        ok_ = false;
+        return nullptr;
+    }
+    const std::byte* at = block_ + offset_;
+    offset_ += static_cast<std::size_t>(count);
+    return at;
+}
+
+inline bool ReplyReader::get(void* to, const std::byte* from, std::size_t count) {
+    if (count == 0 || access_->copy(to, from, count)) return true;
+    ok_ = false;
+    faulted_ = true;
+    return false;
+}
+
+inline std::int32_t ReplyReader::int32() {
+    std::byte bytes[kInt32Size];
+    const std::byte* at = take(kInt32Size);
+    return at != nullptr && get(bytes, at, kInt32Size) ? loadInt32(bytes) : 0;
+}
+
+inline double ReplyReader::float64() {
+    std::byte bytes[kFloat64Size];
+    const std::byte* at = take(kFloat64Size);
+    return at != nullptr && get(bytes, at, kFloat64Size) ? loadFloat64(bytes) : 0.0;
+}
 
 }  // namespace vantorel

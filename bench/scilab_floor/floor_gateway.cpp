@@ -1,15 +1,26 @@
 // Scilab's floor for the benchmark: gateway functions of a library of the
-// benchmark's own, not registered in the product, that ask no host anything.
+// benchmark's own, not registered in the product, that ask no host anything
+// (but one).
 //   n = benchFloor()            one int32, with the same API calls as the
 //                               gateway's count queries make
+//   n = benchRawCall()          the same around the least a call through the
+//                               block can be: the host's count, asked with
+//                               nothing of the gateway's around it
 //   n = benchFloorAllocating()  the same and one heap allocation, to show
 //                               the allocation counter sees a gateway's own
 //   c = benchAllocations()      the allocation counter's figures (see
 //                               allocation_counter.h), [] when it is not
 //                               preloaded
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <immintrin.h>
+#include <semaphore.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <string>
 
@@ -49,6 +60,51 @@ int benchFloorAllocating(char*, void* ctx) {
     return returnInt32(ctx, static_cast<int>(text.size()));
 }
 
+// The least a call through the block can cost from Scilab: the protocol's
+// sequence and nothing else (a look for a stray reply, the request code
+// written, a post, a spin until the reply, the status and one int32 read),
+// with the floor's API calls around it. No time-out, no checks, no guard:
+// what any gateway's count query costs at the least, on the same CPUs.
+// The host's objects are opened at the first call, from the ID file of
+// the current directory.
+struct RawLink {
+    sem_t* request = SEM_FAILED;
+    sem_t* reply = SEM_FAILED;
+    unsigned char* block = nullptr;
+    bool open() {
+        char name[256] = {};
+        std::FILE* id = std::fopen("ID", "r");
+        if (id == nullptr) return false;
+        const bool read = std::fscanf(id, "%255s", name) == 1;
+        std::fclose(id);
+        if (!read) return false;
+        request = sem_open(("/" + std::string(name) + "_in").c_str(), 0);
+        reply = sem_open(("/" + std::string(name) + "_out").c_str(), 0);
+        const int fd = shm_open(("/" + std::string(name)).c_str(), O_RDWR, 0);
+        if (request == SEM_FAILED || reply == SEM_FAILED || fd < 0) return false;
+        void* base = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        close(fd);
+        if (base == MAP_FAILED) return false;
+        block = static_cast<unsigned char*>(base);
+        return true;
+    }
+};
+
+int benchRawCall(char*, void* ctx) {
+    static RawLink link;
+    static const bool opened = link.open();
+    if (!opened || !checkNoArgumentOneResult(ctx)) return 0;
+    sem_trywait(link.reply);
+    const std::int32_t code = 13;
+    std::memcpy(link.block, &code, 4);
+    sem_post(link.request);
+    while (sem_trywait(link.reply) != 0) _mm_pause();
+    std::int32_t status = 0, value = 0;
+    std::memcpy(&status, link.block, 4);
+    std::memcpy(&value, link.block + 4, 4);
+    return returnInt32(ctx, status == 0 ? value : -1);
+}
+
 int benchAllocations(char*, void* ctx) {
     if (checkInputArgument(ctx, 0, 0) == 0) return 0;
     using Read = decltype(&vantorelBenchAllocationCounts);
@@ -75,6 +131,7 @@ const Entry kEntries[] = {
     {L"benchFloor", benchFloor},
     {L"benchFloorAllocating", benchFloorAllocating},
     {L"benchAllocations", benchAllocations},
+    {L"benchRawCall", benchRawCall},
 };
 
 }  // namespace

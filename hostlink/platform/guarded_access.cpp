@@ -34,11 +34,15 @@ asm(R"(
 vantorel_guard_accesses_begin:
 vantorel_guard_copy:                # rdi: to, rsi: from, rdx: count
     endbr64
+    cmpq $4, %rdx                   # an int32 and a float64, the usual fields: one move
+    je 8f
+    cmpq $8, %rdx
+    je 9f
     cmpq $32, %rdx
     jae 3f
     testq %rdx, %rdx
     je 2f
-1:  movzbl (%rsi), %eax             # a field: a few bytes, one at a time
+1:  movzbl (%rsi), %eax             # another short field: a few bytes, one at a time
     movb %al, (%rdi)
     incq %rsi
     incq %rdi
@@ -72,6 +76,14 @@ vantorel_guard_copy:                # rdi: to, rsi: from, rdx: count
     jae 7b
     movq %rdx, %rcx
     rep movsb
+    movl $1, %eax
+    ret
+8:  movl (%rsi), %eax
+    movl %eax, (%rdi)
+    movl $1, %eax
+    ret
+9:  movq (%rsi), %rax
+    movq %rax, (%rdi)
     movl $1, %eax
     ret
     .size vantorel_guard_copy, .-vantorel_guard_copy

@@ -54,11 +54,14 @@ public:
     }
 };
 
+// The guard's flag that any semaphore has been replaced, taken once (the
+// guard is loaded before us).
+const std::atomic<bool>& anySemaphoreBroken = bus_guard::anyBrokenFlag();
+
 // Whether the guard has replaced the page of this semaphore: mostly one
 // load of the guard's flag.
-bool semaphoreBroken(sem_t* semaphore) {
-    static const std::atomic<bool>& anyBroken = bus_guard::anyBrokenFlag();
-    return anyBroken.load(std::memory_order_relaxed) && bus_guard::broken(semaphore);
+inline bool semaphoreBroken(sem_t* semaphore) {
+    return anySemaphoreBroken.load(std::memory_order_relaxed) && bus_guard::broken(semaphore);
 }
 
 class PosixPlatform final : public Platform {
@@ -121,6 +124,13 @@ public:
     }
 
     bool eventsBroken() override { return bus_guard::anyBroken(); }
+
+    // sem_getvalue only reads the count (a semaphore the guard has replaced
+    // holds tokens, so the wait that follows says it is broken).
+    bool signalMayWait(Handle event) override {
+        int count = 0;
+        return sem_getvalue(asSemaphore(event), &count) != 0 || count > 0;
+    }
 
     WaitResult wait(Handle event, std::uint32_t timeoutMs) override {
         const SemaphoreWait result = waitSemaphore(asSemaphore(event), timeoutMs);

@@ -77,6 +77,14 @@ TEST(BusGuard, AccessesToABlockTruncatedUnderThemFail) {
     EXPECT_TRUE(access.copy(bytes, view.base, sizeof bytes)) << "the first page is still there";
     EXPECT_FALSE(access.copy(bytes, view.base + 4096, sizeof bytes));
     EXPECT_FALSE(access.copy(view.base + 2 * 4096, bytes, sizeof bytes));
+    // An int32 and a float64 take a way of their own through the copy; a
+    // field that straddles the end is lost too.
+    for (const std::size_t field : {std::size_t(4), std::size_t(8)}) {
+        EXPECT_FALSE(access.copy(bytes, view.base + 4096, field)) << field;
+        EXPECT_FALSE(access.copy(view.base + 4096 + 16, bytes, field)) << field;
+        EXPECT_FALSE(access.copy(bytes, view.base + 4096 - field / 2, field)) << field;
+        EXPECT_TRUE(access.copy(bytes, view.base + 4096 - field, field)) << field;
+    }
     EXPECT_FALSE(access.findNul(view.base + 4096 - 8, 64, found)) << "a text running into the lost page";
     // A read that ends just before the lost page is whole.
     EXPECT_TRUE(access.copy(bytes, view.base + 4096 - sizeof bytes, sizeof bytes));

@@ -83,13 +83,19 @@ class RunFace(unittest.TestCase):
         with open(self.out) as out, open(self.err) as err:
             return code, out.read(), err.read()
 
-    def await_standin(self, process):
+    def await_standin(self, process, said=None):
+        """Until the stand-in runs; with said, until the run's output also
+        holds it (what the stand-in prints once it has begun)."""
         deadline = time.monotonic() + PROCESS_BOUND
         while time.monotonic() < deadline and process.poll() is None:
-            if alive(self.name):
+            if alive(self.name) and (said is None or said in self.output()):
                 return
             time.sleep(0.05)
         self.fail("the stand-in did not start")
+
+    def output(self):
+        with open(self.out, errors="replace") as out:
+            return out.read()
 
     def assert_no_standin(self, name=None):
         deadline = time.monotonic() + PROCESS_BOUND
@@ -175,7 +181,10 @@ class RunFace(unittest.TestCase):
                                  (sweep, signal.SIGINT, 130)]:
             with self.subTest(face=(face or ["run"])[0], signal=sent.name):
                 process = self.start("spin", face=face)
-                self.await_standin(process)
+                # A host killed before its child is in the job would leave the
+                # child as it was created (suspended): the kill waits for the
+                # child's first words, which it says once it runs.
+                self.await_standin(process, "spinning" if sent == signal.SIGKILL else None)
                 process.send_signal(sent)
                 got, out, err = self.finish(process)
                 self.assertEqual(got, code, out + err)
