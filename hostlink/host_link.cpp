@@ -113,8 +113,7 @@ void HostLink::setWaitError(Wait wait) {
 // that keeps signalling fails the call, bounded by count and by the wait a
 // call may take.
 HostLink::Drain HostLink::takeStrayReplies() {
-    if (!platform_->signalMayWait(replyEvent_)) return Drain::Done;  // most calls find none
-    // The clock is read only once a stray signal has come.
+    // The clock is read only once a stray signal has come: most calls find none.
     std::chrono::steady_clock::time_point deadline{};
     for (int taken = 0;; ++taken) {
         switch (platform_->wait(replyEvent_, 0)) {

@@ -107,18 +107,6 @@ std::optional<Failure> checkVapourFraction(double vapourFraction) {
     return fail("the vapour fraction must lie between 0 and 1, not " + formatNumber(vapourFraction));
 }
 
-// A flash's answer, or why not; an answer whose temperature or pressure lies
-// outside the model's limits is refused with them.
-Result<FlashResult> withContext(const std::string& flashName, Result<FlashResult> result) {
-    if (result) {
-        auto problem = checkTemperature(result->temperature);
-        if (!problem) problem = checkPressure(result->pressure);
-        if (!problem) return result;
-        return fail(flashName + ": the answer's " + problem->message.substr(4));
-    }
-    return fail(flashName + ": " + result.error());
-}
-
 Result<FlashResult> solveTP(const Mixture& mixture, double temperature, double pressure,
                             std::span<const double> feed) {
     if (auto problem = checkTemperature(temperature)) return *problem;
@@ -465,6 +453,16 @@ Result<FlashResult> withStableLiquid(const Mixture& mixture, const std::string& 
 }
 
 }  // namespace
+
+Result<FlashResult> withContext(const std::string& flashName, Result<FlashResult> result) {
+    if (result) {
+        auto problem = checkTemperature(result->temperature);
+        if (!problem) problem = checkPressure(result->pressure);
+        if (!problem) return result;
+        return fail(flashName + ": the answer's " + problem->message.substr(4));
+    }
+    return fail(flashName + ": " + result.error());
+}
 
 Result<FlashResult> flashTP(const Mixture& mixture, double temperature, double pressure,
                             std::span<const double> feed) {

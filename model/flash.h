@@ -30,6 +30,7 @@
 #include <iterator>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "model/mixture.h"
@@ -59,6 +60,11 @@ struct FlashResult {
     std::optional<FlashPhase> secondLiquid;
     double secondLiquidFraction = 0.0;
 };
+
+// A flash's answer under its name, or why not: a failure's text behind the
+// name, and an answer whose temperature or pressure lies outside the
+// model's limits refused with them. Every flash's answer goes through it.
+Result<FlashResult> withContext(const std::string& flashName, Result<FlashResult> result);
 
 Result<FlashResult> flashTP(const Mixture& mixture, double temperature, double pressure,
                             std::span<const double> feed);

@@ -326,13 +326,6 @@ Result<FlashResult> searchAlong(const Mixture& mixture, const Path& path, const 
     return polishedEdge(mixture.model(), path, target.value, z, std::move(jump).value());
 }
 
-Result<FlashResult> withName(const std::string& name, Result<FlashResult> result) {
-    if (!result) return fail(name + ": " + result.error());
-    if (auto problem = checkTemperature(result->temperature)) return fail(name + ": the answer's " + problem->message.substr(4));
-    if (auto problem = checkPressure(result->pressure)) return fail(name + ": the answer's " + problem->message.substr(4));
-    return result;
-}
-
 // A vapour-fraction flash: the one-liquid answer where its liquid is
 // stable, else the search over three phases.
 Result<FlashResult> vapourFractionFlash(const Mixture& mixture, const Path& path, double vapourFraction,
@@ -344,7 +337,7 @@ Result<FlashResult> vapourFractionFlash(const Mixture& mixture, const Path& path
     if (!z) return z.failure();
     auto found = searchAlong(mixture, path, {FlashVariable::vapourFraction, vapourFraction}, *z);
     if (!found) return fail(oneLiquid.error() + "; over a vapour and two liquids: " + found.error());
-    return withName(name, std::move(found));
+    return withContext(name, std::move(found));
 }
 
 }  // namespace
@@ -357,7 +350,7 @@ Result<FlashResult> flashPHWithTwoLiquids(const Mixture& mixture, double pressur
         return fail(name + ": the enthalpy must be a number of J/mol, not " + formatNumber(molarEnthalpy));
     const auto z = checkComposition(feed, mixture.size());
     if (!z) return fail(name + ": " + z.error());
-    return withName(name, searchAlong(mixture, {FreeVariable::temperature, pressure},
+    return withContext(name, searchAlong(mixture, {FreeVariable::temperature, pressure},
                                       {FlashVariable::enthalpy, molarEnthalpy}, *z));
 }
 

@@ -28,7 +28,22 @@ inline Poll pollSemaphore(sem_t* sem) {
     return Poll::Taken;
 }
 
-// A zero time-out only takes a pending post. Otherwise first() polls
+// A wait of no time: takes a pending post, if there is one. The count is
+// read first, so a look that finds nothing (the link's look for a stray
+// reply before every request) is one load, and sets no errno.
+inline SemaphoreWait lookAtSemaphore(sem_t* sem) {
+    int count = 0;
+    if (sem_getvalue(sem, &count) == 0 && count == 0) return SemaphoreWait::TimedOut;
+    switch (pollSemaphore(sem)) {
+        case Poll::Taken: return SemaphoreWait::Signalled;
+        case Poll::Empty: return SemaphoreWait::TimedOut;
+        case Poll::Failed: break;
+    }
+    return SemaphoreWait::Failed;
+}
+
+// A wait of timeoutMs > 0 (the waits below hand a zero time-out to
+// lookAtSemaphore, which stays small where it is inlined): first() polls
 // without the clock, then spin(start) polls on and the wait then blocks up
 // to an absolute monotonic deadline taken before that spin, so the whole
 // wait lasts timeoutMs (and the first polls' microsecond or so), one
@@ -37,14 +52,6 @@ inline Poll pollSemaphore(sem_t* sem) {
 // CLOCK_MONOTONIC on Linux), and not at all when first() takes the signal.
 template <typename First, typename Spin>
 SemaphoreWait waitSemaphoreAfter(sem_t* sem, std::uint32_t timeoutMs, First first, Spin spin) {
-    if (timeoutMs == 0) {
-        switch (pollSemaphore(sem)) {
-            case Poll::Taken: return SemaphoreWait::Signalled;
-            case Poll::Empty: return SemaphoreWait::TimedOut;
-            case Poll::Failed: break;
-        }
-        return SemaphoreWait::Failed;
-    }
     switch (first()) {
         case Poll::Taken: return SemaphoreWait::Signalled;
         case Poll::Failed: return SemaphoreWait::Failed;
@@ -70,6 +77,7 @@ SemaphoreWait waitSemaphoreAfter(sem_t* sem, std::uint32_t timeoutMs, First firs
 
 // The wait of the gateway and the host: the spin of spin_wait.h, then blocking.
 inline SemaphoreWait waitSemaphore(sem_t* sem, std::uint32_t timeoutMs) {
+    if (timeoutMs == 0) return lookAtSemaphore(sem);
     const auto poll = [sem] { return pollSemaphore(sem); };
     return waitSemaphoreAfter(
         sem, timeoutMs, [&] { return spinBeforeTheClock(poll); },
@@ -78,6 +86,7 @@ inline SemaphoreWait waitSemaphore(sem_t* sem, std::uint32_t timeoutMs) {
 
 // The same with a given spin, whatever the CPUs: for measuring (0: block at once).
 inline SemaphoreWait waitSemaphoreSpinning(sem_t* sem, std::uint32_t timeoutMs, std::chrono::nanoseconds budget) {
+    if (timeoutMs == 0) return lookAtSemaphore(sem);
     const auto poll = [sem] { return pollSemaphore(sem); };
     return waitSemaphoreAfter(
         sem, timeoutMs, [&] { return budget > std::chrono::nanoseconds::zero() ? pollBeforeClock(poll) : Poll::Empty; },

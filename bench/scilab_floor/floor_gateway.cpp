@@ -20,12 +20,13 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <cwchar>
 #include <string>
 
 #include "bench/allocation_counter.h"
 #include "gateway/scilab_api.h"
+#include "hostlink/id_file.h"
+#include "protocol/block.h"
 
 namespace {
 
@@ -70,22 +71,22 @@ int benchFloorAllocating(char*, void* ctx) {
 struct RawLink {
     sem_t* request = SEM_FAILED;
     sem_t* reply = SEM_FAILED;
-    unsigned char* block = nullptr;
+    std::byte* block = nullptr;
     bool open() {
-        char name[256] = {};
-        std::FILE* id = std::fopen("ID", "r");
-        if (id == nullptr) return false;
-        const bool read = std::fscanf(id, "%255s", name) == 1;
-        std::fclose(id);
-        if (!read) return false;
-        request = sem_open(("/" + std::string(name) + "_in").c_str(), 0);
-        reply = sem_open(("/" + std::string(name) + "_out").c_str(), 0);
-        const int fd = shm_open(("/" + std::string(name)).c_str(), O_RDWR, 0);
+        std::FILE* file = std::fopen(vantorel::kIdFileName, "r");
+        if (file == nullptr) return false;
+        const vantorel::IdFileContent content = vantorel::readIdFile(file);
+        std::fclose(file);
+        if (content.id.empty() || content.tooLong) return false;
+        const std::string name = "/" + content.id;
+        request = sem_open((name + vantorel::kRequestEventSuffix).c_str(), 0);
+        reply = sem_open((name + vantorel::kReplyEventSuffix).c_str(), 0);
+        const int fd = shm_open(name.c_str(), O_RDWR, 0);
         if (request == SEM_FAILED || reply == SEM_FAILED || fd < 0) return false;
         void* base = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
         close(fd);
         if (base == MAP_FAILED) return false;
-        block = static_cast<unsigned char*>(base);
+        block = static_cast<std::byte*>(base);
         return true;
     }
 };
@@ -95,14 +96,12 @@ int benchRawCall(char*, void* ctx) {
     static const bool opened = link.open();
     if (!opened || !checkNoArgumentOneResult(ctx)) return 0;
     sem_trywait(link.reply);
-    const std::int32_t code = 13;
-    std::memcpy(link.block, &code, 4);
+    vantorel::storeInt32(link.block, static_cast<std::int32_t>(vantorel::RequestCode::GetNumberOfFeeds));
     sem_post(link.request);
     while (sem_trywait(link.reply) != 0) _mm_pause();
-    std::int32_t status = 0, value = 0;
-    std::memcpy(&status, link.block, 4);
-    std::memcpy(&value, link.block + 4, 4);
-    return returnInt32(ctx, status == 0 ? value : -1);
+    const std::int32_t status = vantorel::loadInt32(link.block);
+    const std::int32_t value = vantorel::loadInt32(link.block + vantorel::kPayloadOffset);
+    return returnInt32(ctx, status == vantorel::kReplyOk ? value : -1);
 }
 
 int benchAllocations(char*, void* ctx) {

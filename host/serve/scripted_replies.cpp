@@ -42,19 +42,18 @@ public:
         return w;
     }
 
-    bool int32(std::int32_t& value, std::string_view what) {
-        const std::string_view w = word();
-        const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), value);
-        if (w.empty() || ec != std::errc() || end != w.data() + w.size())
-            return fail(std::string(what) + " must be an int32, not \"" + std::string(w) + "\"");
-        return true;
-    }
+    bool int32(std::int32_t& value, std::string_view what) { return integer(value, what, " must be an int32"); }
 
-    bool uint32(std::uint32_t& value, std::string_view what) {
+    bool uint32(std::uint32_t& value, std::string_view what) { return integer(value, what, ""); }
+
+    // The next word, whole, as an integer of value's type; the failure says
+    // what, then demand, then the word.
+    template <typename Integer>
+    bool integer(Integer& value, std::string_view what, std::string_view demand) {
         const std::string_view w = word();
         const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), value);
         if (w.empty() || ec != std::errc() || end != w.data() + w.size())
-            return fail(std::string(what) + ", not \"" + std::string(w) + "\"");
+            return fail(std::string(what) + std::string(demand) + ", not \"" + std::string(w) + "\"");
         return true;
     }
 

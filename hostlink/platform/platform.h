@@ -57,11 +57,6 @@ public:
     virtual bool setEvent(Handle event) = 0;
     // Waits up to timeoutMs (0: only looks); a signal taken here is consumed.
     virtual WaitResult wait(Handle event, std::uint32_t timeoutMs) = 0;
-    // Whether a signal may be waiting on the event, without taking it; false
-    // only where there surely is none. Cheaper than a wait of 0 where the
-    // event can be read (before every request, the link looks for a stray
-    // reply signal).
-    virtual bool signalMayWait(Handle /*event*/) { return true; }
     // Whether the memory of an opened event has been taken away since (a
     // POSIX host that truncates a semaphore's file); its waits then fail
     // and its signals go nowhere.

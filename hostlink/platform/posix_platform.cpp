@@ -125,13 +125,6 @@ public:
 
     bool eventsBroken() override { return bus_guard::anyBroken(); }
 
-    // sem_getvalue only reads the count (a semaphore the guard has replaced
-    // holds tokens, so the wait that follows says it is broken).
-    bool signalMayWait(Handle event) override {
-        int count = 0;
-        return sem_getvalue(asSemaphore(event), &count) != 0 || count > 0;
-    }
-
     WaitResult wait(Handle event, std::uint32_t timeoutMs) override {
         const SemaphoreWait result = waitSemaphore(asSemaphore(event), timeoutMs);
         if (semaphoreBroken(asSemaphore(event))) return WaitResult::Failed;

@@ -50,7 +50,6 @@ public:
     platform::WaitResult wait(platform::Handle event, std::uint32_t timeoutMs) override {
         return system().wait(event, timeoutMs);
     }
-    bool signalMayWait(platform::Handle event) override { return system().signalMayWait(event); }
     platform::TimeoutAnswer askRetryOrCancel(const char* text, const char* caption) override {
         return system().askRetryOrCancel(text, caption);
     }
